@@ -1,0 +1,9 @@
+#pragma once
+
+// The global objects that use one another while the program exits are constructed in this
+// order and therefore destroyed in the reverse one: the preferences store the language's name
+// when they are destroyed, so the language table must outlive them.
+#define VEXO_ORDER_LANGUAGE 1000
+#define VEXO_ORDER_COMMON 1010
+#define VEXO_ORDER_PREFERENCES 1100
+#define VEXO_ORDER_KEY_BINDINGS 1200

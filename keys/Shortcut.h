@@ -1,0 +1,63 @@
+#pragma once
+
+#include "keys/KeyBinding.h"
+
+#include <List.h>
+
+#include <deque>
+#include <mutex>
+#include <string>
+
+// The table of named commands with their shortcuts and message codes, stored in the settings
+// file "Vexo/KeyBindings". The order of the records is the key-binding editor's order and the
+// precedence of key matching.
+//
+// Windows of several threads read the table while the key-binding editor changes it: every
+// operation holds the table's lock, and records live until the table is destroyed.
+class Shortcut {
+public:
+    // Group headings carry this message code.
+    static constexpr uint32 kSectionCode = 'sltr';
+    // Only these modifier bits take part in matching: Shift, Command, Control and Option.
+    static constexpr int32 kModifierMask = 0x47;
+
+    Shortcut();
+    ~Shortcut();
+    Shortcut(const Shortcut&) = delete;
+    Shortcut& operator=(const Shortcut&) = delete;
+
+    void Init();
+    void InstallDefaults();
+    void Install(bool menu, const char* id, char key, int32 mod, char key_alt, int32 mod_alt,
+                 uint32 message);
+
+    KeyBinding* FindKB(const char* id);
+    bool IsInstalled(const char* id);
+    char GetKey(const char* id);
+    int32 GetMod(const char* id);
+    char GetKeyAlt(const char* id);
+    int32 GetModAlt(const char* id);
+    uint32 GetMessage(const char* id);
+    bool IsMenuItem(const char* id);
+
+    uint32 GetMessage(char key, int32 modifiers);
+    // The identifiers are new copies that the caller releases with delete[].
+    char* GetID(char key, int32 modifiers);
+    char* GetID(int32 index);
+    int32 CountBindings();
+
+private:
+    KeyBinding* Matching(char key, int32 modifiers);
+    KeyBinding* BindingAt(int32 index) const;
+    const char* StoreID(const char* id);
+    void Save();
+
+    BList bindings{20};
+    KeyBinding* last_found = nullptr;
+
+    std::recursive_mutex table_lock;
+    std::deque<std::string> stored_ids;
+    bool initialized = false;
+};
+
+extern Shortcut KeyBind;

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <File.h>
+#include <Path.h>
+#include <String.h>
+
+#include <atomic>
+#include <cstring>
+#include <deque>
+#include <map>
+#include <shared_mutex>
+#include <string>
+
+// Orders the language table's keys byte-wise, case-sensitive.
+struct ltstr {
+    bool operator()(const char* a, const char* b) const { return strcmp(a, b) < 0; }
+};
+
+// The texts the user sees, looked up by key in the language file chosen in the preferences.
+// A key without a text is shown as the key itself.
+//
+// Lookups come from every window's thread while the preferences window may reload the table:
+// a reload builds the new table aside and swaps it in under a write lock, and every text the
+// table has ever held stays allocated until the table is destroyed, so a pointer handed out
+// by `get` stays valid for the life of the program.
+class ZuLanguageClass {
+public:
+    ZuLanguageClass();
+    explicit ZuLanguageClass(const char* folder);
+    ZuLanguageClass(const ZuLanguageClass&) = delete;
+    ZuLanguageClass& operator=(const ZuLanguageClass&) = delete;
+
+    const char* get(const char* key);
+    void set(const char* key, const char* text);
+    const char* Name();
+    void SetName(const char* name);
+    void LoadLang();
+    BString ReadLine(BFile* file);
+    status_t InitCheck();
+    status_t Install(const char* key, const char* text, const char* comment);
+    status_t InstallFromFile(const char* path);
+
+    // The folder that holds the language files: the one given at construction, otherwise
+    // "Languages" beside the executable.
+    status_t GetLanguageFolder(BPath* folder);
+    // A language name must be a plain file name, so that no settings file can make the editor
+    // read a file outside the language folder.
+    static bool IsPlainFileName(const char* name);
+
+private:
+    typedef std::map<const char*, const char*, ltstr> TextTable;
+
+    BString ReadLine(BFile* file, bool* too_long);
+    bool HasText(const char* key);
+    bool ReadEntry(const BString& line, TextTable& table);
+    const char* StoreText(const std::string& text);
+    status_t LanguageFile(BPath* path);
+
+    BPath language_folder;
+    bool folder_given = false;
+    std::atomic<status_t> status{B_NO_INIT};
+    BString language_name{"UN_SET"};
+    TextTable texts;
+
+    std::shared_mutex table_lock;
+    std::mutex storage_lock;
+    std::deque<std::string> stored_texts;
+};
+
+extern ZuLanguageClass Language;

@@ -1,0 +1,124 @@
+#pragma once
+
+#include <GraphicsDefs.h>
+#include <Rect.h>
+
+#include <deque>
+#include <mutex>
+#include <string>
+
+// Every user setting, each a plain field named after its key in the settings file "Vexo/Vexo".
+// The fields are read directly by the parts of the editor that need them.
+class Preferences {
+public:
+    static constexpr int32 kFilterFrames = 40;
+    static constexpr int32 kColorSchemes = 5;
+
+    Preferences();
+    ~Preferences();
+    Preferences(const Preferences&) = delete;
+    Preferences& operator=(const Preferences&) = delete;
+
+    void Init();
+    void Sync();
+    void FactorySettings();
+    void SetColorScheme(int32 scheme);
+
+    // Replaces a string setting. The old text stays allocated until the preferences are
+    // destroyed, because other windows' threads may still be reading it.
+    void SetString(const char*& field, const char* text);
+
+    const char* Language_Name = nullptr;
+    const char* temp_dir = nullptr;
+
+    rgb_color index_back_color;
+    rgb_color index_left_color;
+    rgb_color index_mid_color;
+    rgb_color index_mid_selected_color;
+    rgb_color index_back_selected_color;
+    rgb_color index_left_selected_color;
+    rgb_color index_back_color2;
+    rgb_color index_left_color2;
+    rgb_color index_back_selected_color2;
+    rgb_color index_left_selected_color2;
+    rgb_color back_color;
+    rgb_color back_selected_color;
+    rgb_color left_color;
+    rgb_color right_color;
+    rgb_color left_selected_color;
+    rgb_color right_selected_color;
+    rgb_color grid_color;
+    rgb_color grid_selected_color;
+    rgb_color peak_color;
+    rgb_color peak_selected_color;
+    rgb_color mid_left_color;
+    rgb_color mid_right_color;
+    rgb_color back_color2;
+    rgb_color back_selected_color2;
+    rgb_color left_color2;
+    rgb_color right_color2;
+    rgb_color left_selected_color2;
+    rgb_color right_selected_color2;
+    rgb_color mid_left_selected_color;
+    rgb_color mid_right_selected_color;
+    rgb_color pointer_color;
+    rgb_color index_pointer_color;
+    rgb_color time_back_color;
+    rgb_color time_marks_color;
+    rgb_color time_small_marks_color;
+    rgb_color time_text_color;
+
+    bool select_all = true;
+    bool save_undo = true;
+    bool show_grid = true;
+    BRect window_frame;
+    bool play_on_load = true;
+    bool select_paste = true;
+    bool show_peak = true;
+    bool follow_playing = true;
+    bool drag_drop = true;
+    float peak = 0.85f;
+    int32 display_time = 1;
+    int32 keep_free = 500;
+    int32 buffer_size = 65536;
+    int32 cache_size = 4096;
+    BRect filter_frame[kFilterFrames]; // stored as "filter0_frame" … "filter39_frame"
+    BRect spectrum_analyzer_frame;
+    BRect sample_scope_frame;
+
+    int32 f_normalize = 98;
+    int32 f_resample_ml = 50;
+    int32 f_resample_mr = 50;
+    int32 f_resample_sl = 100;
+    int32 f_resample_sr = 100;
+    int32 f_resample_bits = 16;
+    bool f_resample_mono = true;
+    float f_resample_freq = 44100;
+    float f_reverb_delay = 0.036f;
+    float f_reverb_gain = 0.5f;
+    float f_delay_delay = 0.036f;
+    float f_delay_gain = 0.5f;
+    float f_room_delay = 0.04f;
+    float f_room_gain = 0.5f;
+    float f_room_damping = 0.4f;
+    int32 f_bassboost_frequency = 250;
+    int32 f_bassboost_boost = 8;
+    int32 f_amplifier_value = 100;
+    bool f_compressor_rms = true;
+    float f_compressor_ratio = 8;
+    float f_compressor_attac = 0.1f;
+    float f_compressor_decay = 0.1f;
+    float f_compressor_treshold = -32;
+    float f_compressor_gain = 4;
+    int32 repeat_message = 0;
+    const char* repeat_tag = nullptr;
+
+private:
+    void ResetSettings(bool factory_only);
+
+    bool initialized = false;
+    std::mutex strings_lock;
+    std::deque<std::string> texts;
+};
+
+extern Preferences Prefs;

@@ -1,0 +1,129 @@
+#include "settings/ZuPreferences.h"
+
+#include <File.h>
+#include <FindDirectory.h>
+#include <OS.h>
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+constexpr uint32 kSettingsCode = 'pref';
+constexpr const char* kColorSuffixes[] = {"R", "G", "B", "A"};
+
+} // namespace
+
+ZuPreferences::ZuPreferences(const char* name) : BMessage(kSettingsCode) {
+    status = find_directory(B_USER_SETTINGS_DIRECTORY, &path, false);
+    if (status != B_OK) {
+        debugger("cant find_directory for B_USER_SETTINGS_DIRECTORY - thats bad");
+        return;
+    }
+    status = path.Append(name);
+    if (status != B_OK)
+        return;
+    BFile file(path.Path(), B_READ_ONLY);
+    status = file.InitCheck();
+    if (status == B_OK)
+        status = Unflatten(&file);
+    what = kSettingsCode;
+}
+
+ZuPreferences::~ZuPreferences() { Write(); }
+
+// The message goes to a new file beside the old one, which then replaces it: a full disk or a
+// crash while writing leaves the previous settings whole instead of half overwritten.
+void ZuPreferences::Write() {
+    if (path.InitCheck() != B_OK)
+        return;
+    std::string new_path = std::string(path.Path()) + ".new";
+    BFile file(new_path.c_str(), B_WRITE_ONLY | B_CREATE_FILE | B_ERASE_FILE);
+    if (file.InitCheck() != B_OK)
+        return;
+    bool written = Flatten(&file) == B_OK && file.Sync() == B_OK;
+    file.Unset();
+    if (!written || rename(new_path.c_str(), path.Path()) != 0)
+        remove(new_path.c_str());
+}
+
+// Whether the key has a field of the type at index 0 that a setter can replace. A field of the
+// same name but another type (from a damaged file) is dropped, or the key could never be stored.
+bool ZuPreferences::HasReplaceableField(const char* key, type_code type) {
+    type_code stored_type = 0;
+    if (GetInfo(key, &stored_type, static_cast<int32*>(nullptr)) != B_OK)
+        return false;
+    if (stored_type == type)
+        return true;
+    RemoveName(key);
+    return false;
+}
+
+status_t ZuPreferences::SetBool(const char* key, bool value) {
+    return HasReplaceableField(key, B_BOOL_TYPE) ? ReplaceBool(key, 0, value) : AddBool(key, value);
+}
+
+status_t ZuPreferences::SetInt8(const char* key, int8 value) {
+    return HasReplaceableField(key, B_INT8_TYPE) ? ReplaceInt8(key, 0, value) : AddInt8(key, value);
+}
+
+status_t ZuPreferences::SetInt16(const char* key, int16 value) {
+    return HasReplaceableField(key, B_INT16_TYPE) ? ReplaceInt16(key, 0, value) : AddInt16(key, value);
+}
+
+status_t ZuPreferences::SetInt32(const char* key, int32 value) {
+    return HasReplaceableField(key, B_INT32_TYPE) ? ReplaceInt32(key, 0, value) : AddInt32(key, value);
+}
+
+status_t ZuPreferences::SetInt64(const char* key, int64 value) {
+    return HasReplaceableField(key, B_INT64_TYPE) ? ReplaceInt64(key, 0, value) : AddInt64(key, value);
+}
+
+status_t ZuPreferences::SetFloat(const char* key, float value) {
+    return HasReplaceableField(key, B_FLOAT_TYPE) ? ReplaceFloat(key, 0, value) : AddFloat(key, value);
+}
+
+status_t ZuPreferences::SetDouble(const char* key, double value) {
+    return HasReplaceableField(key, B_DOUBLE_TYPE) ? ReplaceDouble(key, 0, value) : AddDouble(key, value);
+}
+
+status_t ZuPreferences::SetString(const char* key, const char* value) {
+    return HasReplaceableField(key, B_STRING_TYPE) ? ReplaceString(key, 0, value) : AddString(key, value);
+}
+
+status_t ZuPreferences::SetPoint(const char* key, BPoint value) {
+    return HasReplaceableField(key, B_POINT_TYPE) ? ReplacePoint(key, 0, value) : AddPoint(key, value);
+}
+
+status_t ZuPreferences::SetRect(const char* key, BRect value) {
+    return HasReplaceableField(key, B_RECT_TYPE) ? ReplaceRect(key, 0, value) : AddRect(key, value);
+}
+
+status_t ZuPreferences::SetMessage(const char* key, const BMessage* value) {
+    return HasReplaceableField(key, B_MESSAGE_TYPE) ? ReplaceMessage(key, 0, value) : AddMessage(key, value);
+}
+
+status_t ZuPreferences::SetFlat(const char* key, BFlattenable* value) {
+    if (value == nullptr)
+        return B_BAD_VALUE;
+    return HasReplaceableField(key, value->TypeCode()) ? ReplaceFlat(key, 0, value)
+                                                       : AddFlat(key, value);
+}
+
+status_t ZuPreferences::SetColor(const char* key, rgb_color color) {
+    const uint8 components[] = {color.red, color.green, color.blue, color.alpha};
+    for (int index = 0; index < 4; index++)
+        SetInt8((std::string(key) + kColorSuffixes[index]).c_str(), int8(components[index]));
+    return B_OK;
+}
+
+status_t ZuPreferences::FindColor(const char* key, rgb_color* color) const {
+    uint8* components[] = {&color->red, &color->green, &color->blue, &color->alpha};
+    for (int index = 0; index < 4; index++) {
+        int8 component = 0;
+        if (FindInt8((std::string(key) + kColorSuffixes[index]).c_str(), &component) != B_OK)
+            return B_ERROR;
+        *components[index] = uint8(component);
+    }
+    return B_OK;
+}

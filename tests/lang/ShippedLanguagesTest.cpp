@@ -1,0 +1,78 @@
+#include "keys/Shortcut.h"
+#include "lang/ZuLanguageClass.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Every key with a fixed name that the editor looks up.
+const char* const kFixedKeys[] = {
+    "ABOUT", "ALTERNATE", "AMPLIFIER", "ANALYZE_MENU", "APPLY", "ATTAC", "BASSBOOST", "BB_BOOST",
+    "BB_FREQUENCY", "BYPASS", "CANCEL", "CANT_OVERWRITE_FILE", "CHANNELS", "CLEAR", "CLIP_ERROR",
+    "CMP_RATIO", "CMP_TRESHOLD", "CODEC", "CODEC_FORMAT_ERROR", "COLORSCHEME", "COLORSET",
+    "COMPRESSOR", "COPY", "COPY_SILENCE", "CUT", "DAMPING", "DECAY", "DELAY", "DELAY_MS", "DISCARD",
+    "DRAG_DROP", "EDIT_B", "EDIT_L", "EDIT_MENU", "EDIT_R", "FACTORY", "FACTORY_SURE",
+    "FILE_APPEND", "FILE_INSERT", "FILE_MENU", "FILE_MIX", "FILE_NEW", "FILE_OPEN", "FILE_QUIT",
+    "FILE_SAVE", "FILE_SAVE_AS", "FILE_SAVE_SELECTION", "FOLLOW_PLAYING", "FORMAT", "FREQ_WINDOW",
+    "GAIN", "GAIN_DB", "GENERAL", "HELP", "HELP_MENU", "HISTORY", "HOMEPAGE", "INDEXING",
+    "KEEP_FREE", "KEYBINDINGS", "KEY_SETTINGS_FOR", "LANGUAGE", "LEFT_MIX", "LEVEL", "LOAD",
+    "LOADING_FILE", "LOADING_NO_AUDIO", "MEM_ERROR", "MONO", "NORMALIZE", "NORMALIZE_LEVEL", "OK",
+    "PANEL_OPEN", "PANEL_SAVE", "PANEL_SAVE_SELECTION", "PASTE", "PASTE_MONO", "PASTE_NEW",
+    "PASTE_STEREO", "PASTING", "PEAKLEVEL", "PLAY", "PLAYONLOAD", "PREFERENCES", "PREFS", "PRIMARY",
+    "RATE", "RESAMPLE", "RESAMPLE_WINDOW", "RESAMPLING", "RESOLUTION", "RESTORE_UNDO", "REVERB",
+    "RIGHT_MIX", "RMS", "ROOM", "SAMPLES", "SAMPLE_SCOPE", "SAVE", "SAVE_CLIP", "SAVE_ERROR",
+    "SAVE_NEEDED", "SAVE_UNDO", "SAVING_FILE", "SELECT_ALL", "SELECT_DOUBLE", "SELECT_PASTE",
+    "SET_FREQ", "SET_KEY_WINDOW", "SHOWGRID", "SHOWPEAK", "SPECTRUM_ANALYZER", "STEREO", "STOP",
+    "TEMP_CHANGED", "TEMP_DIR", "TIME", "TIMEDISPLAY", "TIP_INSERT", "TIP_NEW", "TIP_OPEN",
+    "TIP_SAVE", "TIP_SAVE_SELECTION", "TOOL_DRAW", "TOOL_JOGG", "TOOL_PLAY", "TOOL_SELECT",
+    "TRANSFORM_MENU", "TRANSPORT_PAUSE", "TRANSPORT_PLAYS", "TRANSPORT_STOP", "TRIM", "UNDO",
+    "UNDO_ENABLE", "UNDO_ERROR", "UNDO_MEM_ERROR", "UNSELECT_ALL", "UNSUPPORTED", "UNTITLED",
+    "WORKING", "ZERO_CROSS", "ZERO_IN", "ZERO_LL", "ZERO_LR", "ZERO_OUT", "ZERO_RL", "ZERO_RR",
+    "ZOOM_FULL", "ZOOM_FUNCTIONS", "ZOOM_IN", "ZOOM_LEFT", "ZOOM_OUT", "ZOOM_RIGHT",
+    "ZOOM_SELECTION",
+};
+
+// Every key the editor looks up: the fixed ones, each command's label and the colour schemes'
+// and colour entries' names.
+std::vector<std::string> KeysLookedUp() {
+    std::vector<std::string> keys(std::begin(kFixedKeys), std::end(kFixedKeys));
+    Shortcut bindings;
+    bindings.InstallDefaults();
+    for (int32 index = 0; index < bindings.CountBindings(); index++) {
+        char* id = bindings.GetID(index);
+        if (std::string(id) != "---")
+            keys.push_back(id);
+        delete[] id;
+    }
+    char key[32];
+    for (int scheme = 1; scheme <= 5; scheme++) {
+        snprintf(key, sizeof(key), "SCHEME%d", scheme);
+        keys.push_back(key);
+    }
+    for (int color = 1; color <= 36; color++) {
+        snprintf(key, sizeof(key), "COLOR%d", color);
+        keys.push_back(key);
+    }
+    return keys;
+}
+
+} // namespace
+
+class ShippedLanguage : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(ShippedLanguage, IsWellFormedAndHasATextForEveryKey) {
+    ZuLanguageClass language(VEXO_SOURCE_DIR "/Languages");
+    language.SetName(GetParam());
+    ASSERT_EQ(language.InitCheck(), B_OK) << "every line is an entry or a comment";
+    for (const std::string& key : KeysLookedUp()) {
+        const char* text = language.get(key.c_str());
+        EXPECT_EQ(language.InitCheck(), B_OK) << GetParam() << " has no text for " << key;
+        EXPECT_NE(text[0], '\0') << key;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, ShippedLanguage, ::testing::Values("English", "Deutsch"));
