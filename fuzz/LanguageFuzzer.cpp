@@ -10,8 +10,8 @@ namespace {
 const std::string& FuzzFolder() {
     static const std::string folder = [] {
         const char* temporary = getenv("TMPDIR");
-        std::string pattern = std::string(temporary != nullptr ? temporary : "/tmp") +
-                              "/vexo-fuzz-language-XXXXXX";
+        std::string pattern =
+            std::string(temporary != nullptr ? temporary : "/tmp") + "/vexo-fuzz-language-XXXXXX";
         if (mkdtemp(pattern.data()) == nullptr)
             abort();
         return pattern;

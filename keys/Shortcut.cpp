@@ -119,7 +119,9 @@ KeyBinding* Shortcut::BindingAt(int32 index) const {
     return static_cast<KeyBinding*>(bindings.ItemAt(index));
 }
 
-const char* Shortcut::StoreID(const char* id) { return stored_ids.emplace_back(id).c_str(); }
+const char* Shortcut::StoreID(const char* id) {
+    return stored_ids.emplace_back(id).c_str();
+}
 
 void Shortcut::Init() {
     std::lock_guard lock(table_lock);
@@ -131,9 +133,8 @@ void Shortcut::Init() {
         return;
 
     const char* id = nullptr;
-    for (int32 index = 0; index < kMaxStoredBindings &&
-                          store.FindString("IkbID", index, &id) == B_OK;
-         index++) {
+    for (int32 index = 0;
+         index < kMaxStoredBindings && store.FindString("IkbID", index, &id) == B_OK; index++) {
         int32 values[5] = {};
         const char* fields[5] = {"IkbKey", "IkbMod", "IkbKeyAlt", "IkbModAlt", "IkbMessage"};
         for (int field = 0; field < 5; field++)
@@ -159,8 +160,8 @@ void Shortcut::InstallDefaults() {
         install(row);
 }
 
-void Shortcut::Install(bool menu, const char* id, char key, int32 mod, char key_alt,
-                       int32 mod_alt, uint32 message) {
+void Shortcut::Install(bool menu, const char* id, char key, int32 mod, char key_alt, int32 mod_alt,
+                       uint32 message) {
     if (id == nullptr)
         return;
     std::lock_guard lock(table_lock);
@@ -193,42 +194,39 @@ KeyBinding* Shortcut::FindKB(const char* id) {
     return last_found;
 }
 
-bool Shortcut::IsInstalled(const char* id) { return FindKB(id) != nullptr; }
-
-char Shortcut::GetKey(const char* id) {
+// A field of the record with this identifier, or zero when there is none.
+template <typename Value> Value Shortcut::FieldOf(const char* id, Value KeyBinding::*field) {
     std::lock_guard lock(table_lock);
     KeyBinding* binding = FindKB(id);
-    return binding != nullptr ? binding->key : 0;
+    return binding != nullptr ? binding->*field : Value();
+}
+
+bool Shortcut::IsInstalled(const char* id) {
+    return FindKB(id) != nullptr;
+}
+
+char Shortcut::GetKey(const char* id) {
+    return FieldOf(id, &KeyBinding::key);
 }
 
 int32 Shortcut::GetMod(const char* id) {
-    std::lock_guard lock(table_lock);
-    KeyBinding* binding = FindKB(id);
-    return binding != nullptr ? binding->mod : 0;
+    return FieldOf(id, &KeyBinding::mod);
 }
 
 char Shortcut::GetKeyAlt(const char* id) {
-    std::lock_guard lock(table_lock);
-    KeyBinding* binding = FindKB(id);
-    return binding != nullptr ? binding->key_alt : 0;
+    return FieldOf(id, &KeyBinding::key_alt);
 }
 
 int32 Shortcut::GetModAlt(const char* id) {
-    std::lock_guard lock(table_lock);
-    KeyBinding* binding = FindKB(id);
-    return binding != nullptr ? binding->mod_alt : 0;
+    return FieldOf(id, &KeyBinding::mod_alt);
 }
 
 uint32 Shortcut::GetMessage(const char* id) {
-    std::lock_guard lock(table_lock);
-    KeyBinding* binding = FindKB(id);
-    return binding != nullptr ? binding->message : 0;
+    return FieldOf(id, &KeyBinding::message);
 }
 
 bool Shortcut::IsMenuItem(const char* id) {
-    std::lock_guard lock(table_lock);
-    KeyBinding* binding = FindKB(id);
-    return binding != nullptr && binding->menu;
+    return FieldOf(id, &KeyBinding::menu);
 }
 
 // The first record whose primary or alternate shortcut is this key with these modifiers. A key

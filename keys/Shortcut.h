@@ -47,6 +47,7 @@ public:
     int32 CountBindings();
 
 private:
+    template <typename Value> Value FieldOf(const char* id, Value KeyBinding::*field);
     KeyBinding* Matching(char key, int32 modifiers);
     KeyBinding* BindingAt(int32 index) const;
     const char* StoreID(const char* id);

@@ -10,6 +10,10 @@ CommonClass::CommonClass() : common_sem(create_sem(1, "Common Sem")) {
         debugger("Create Common Sem failed");
 }
 
-CommonClass::~CommonClass() { delete_sem(common_sem); }
+CommonClass::~CommonClass() {
+    delete_sem(common_sem);
+}
 
-const char* CommonClass::GetLanguageKey(const char* key) { return Language.get(key); }
+const char* CommonClass::GetLanguageKey(const char* key) {
+    return Language.get(key);
+}

@@ -29,8 +29,11 @@ std::string DecodeEscapes(const char* raw, size_t length) {
         char character = raw[index];
         if (character == '\\' && index + 1 < length) {
             char next = raw[index + 1];
-            char decoded = next == 'n' ? '\n' : next == 't' ? '\t' : next == '\\' ? '\\'
-                           : next == '"' ? '"' : 0;
+            char decoded = next == 'n'    ? '\n'
+                           : next == 't'  ? '\t'
+                           : next == '\\' ? '\\'
+                           : next == '"'  ? '"'
+                                          : 0;
             if (decoded != 0) {
                 text += decoded;
                 index++;
@@ -85,7 +88,8 @@ status_t ExecutableFolder(BPath* folder) {
 
 ZuLanguageClass::ZuLanguageClass() = default;
 
-ZuLanguageClass::ZuLanguageClass(const char* folder) : language_folder(folder), folder_given(true) {}
+ZuLanguageClass::ZuLanguageClass(const char* folder)
+    : language_folder(folder), folder_given(true) {}
 
 const char* ZuLanguageClass::get(const char* key) {
     if (key == nullptr) {
@@ -121,14 +125,18 @@ const char* ZuLanguageClass::StoreText(const std::string& text) {
     return stored_texts.emplace_back(text).c_str();
 }
 
-const char* ZuLanguageClass::Name() { return language_name.String(); }
+const char* ZuLanguageClass::Name() {
+    return language_name.String();
+}
 
 void ZuLanguageClass::SetName(const char* name) {
     language_name.SetTo(name);
     LoadLang();
 }
 
-status_t ZuLanguageClass::InitCheck() { return status; }
+status_t ZuLanguageClass::InitCheck() {
+    return status;
+}
 
 bool ZuLanguageClass::IsPlainFileName(const char* name) {
     return name != nullptr && strchr(name, '/') == nullptr && strcmp(name, ".") != 0 &&
@@ -270,4 +278,6 @@ status_t ZuLanguageClass::Install(const char* key, const char* text, const char*
     return written == ssize_t(entry.size()) ? B_OK : B_IO_ERROR;
 }
 
-status_t ZuLanguageClass::InstallFromFile(const char*) { return B_ERROR; }
+status_t ZuLanguageClass::InstallFromFile(const char*) {
+    return B_ERROR;
+}

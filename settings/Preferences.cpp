@@ -78,9 +78,13 @@ struct ColorSetting {
     uint32 schemes[Preferences::kColorSchemes]; // 0xRRGGBB; alpha is 0 in every scheme
 };
 
-bool AnyText(const char*) { return true; }
+bool AnyText(const char*) {
+    return true;
+}
 
-bool IsAbsolutePath(const char* text) { return text[0] == '/'; }
+bool IsAbsolutePath(const char* text) {
+    return text[0] == '/';
+}
 
 constexpr BoolSetting kBoolSettings[] = {
     {"select_all", &Preferences::select_all, true, FACTORY},
@@ -152,69 +156,99 @@ constexpr RectSetting kRectSettings[] = {
 };
 
 constexpr ColorSetting kColorSettings[] = {
-    {"index_back_color", &Preferences::index_back_color,
+    {"index_back_color",
+     &Preferences::index_back_color,
      {0xFFF9DD, 0x2E5D1F, 0x8C8C8C, 0xFFD572, 0xFAE8AB}},
-    {"index_left_color", &Preferences::index_left_color,
+    {"index_left_color",
+     &Preferences::index_left_color,
      {0x5A0000, 0xEE6B00, 0x000000, 0x452000, 0x9C717A}},
-    {"index_mid_color", &Preferences::index_mid_color,
+    {"index_mid_color",
+     &Preferences::index_mid_color,
      {0xC4C4C4, 0x46732E, 0x808080, 0x808080, 0xFFFFC4}},
-    {"index_mid_selected_color", &Preferences::index_mid_selected_color,
+    {"index_mid_selected_color",
+     &Preferences::index_mid_selected_color,
      {0x505050, 0x505050, 0xFFFFFF, 0x505050, 0x505050}},
-    {"index_back_selected_color", &Preferences::index_back_selected_color,
+    {"index_back_selected_color",
+     &Preferences::index_back_selected_color,
      {0x0091AA, 0x000000, 0x282828, 0x8D9FB1, 0xC0C4D0}},
-    {"index_left_selected_color", &Preferences::index_left_selected_color,
+    {"index_left_selected_color",
+     &Preferences::index_left_selected_color,
      {0x030F64, 0xE36332, 0x202020, 0x030F64, 0x595884}},
-    {"index_back_color2", &Preferences::index_back_color2,
+    {"index_back_color2",
+     &Preferences::index_back_color2,
      {0xF8DB80, 0x1CC895, 0xFFFFFF, 0xA77935, 0xE7D0A8}},
-    {"index_left_color2", &Preferences::index_left_color2,
+    {"index_left_color2",
+     &Preferences::index_left_color2,
      {0xB40000, 0x550000, 0xFFFFFF, 0xD15723, 0x7B425F}},
-    {"index_back_selected_color2", &Preferences::index_back_selected_color2,
+    {"index_back_selected_color2",
+     &Preferences::index_back_selected_color2,
      {0x0060AA, 0x75883B, 0xDCDCDC, 0x084573, 0x9F9FAC}},
-    {"index_left_selected_color2", &Preferences::index_left_selected_color2,
+    {"index_left_selected_color2",
+     &Preferences::index_left_selected_color2,
      {0x0622C8, 0x855000, 0x202020, 0x0622C8, 0x135757}},
     {"back_color", &Preferences::back_color, {0x00739D, 0x777777, 0x8C8C8C, 0x355F82, 0xF3F3F3}},
-    {"back_selected_color", &Preferences::back_selected_color,
+    {"back_selected_color",
+     &Preferences::back_selected_color,
      {0xFFEF88, 0xE4E4E4, 0xFFFFFF, 0x7A6E7B, 0xC1C5CE}},
     {"left_color", &Preferences::left_color, {0xDB7A13, 0x1C814D, 0x808080, 0x393135, 0x37393E}},
     {"right_color", &Preferences::right_color, {0x7D4A31, 0x1C814D, 0x808080, 0xA34A31, 0x37393E}},
-    {"left_selected_color", &Preferences::left_selected_color,
+    {"left_selected_color",
+     &Preferences::left_selected_color,
      {0x172E41, 0x0E1F31, 0xC0C0C0, 0x1D171C, 0x000000}},
-    {"right_selected_color", &Preferences::right_selected_color,
+    {"right_selected_color",
+     &Preferences::right_selected_color,
      {0x232F37, 0x0E1F31, 0xC0C0C0, 0x3D2E0E, 0x000000}},
     {"grid_color", &Preferences::grid_color, {0x396084, 0x373751, 0x808080, 0x396084, 0xDFE0EB}},
-    {"grid_selected_color", &Preferences::grid_selected_color,
+    {"grid_selected_color",
+     &Preferences::grid_selected_color,
      {0xA4BEBE, 0x59685F, 0xC8C8C8, 0x396084, 0xB1B1BA}},
     {"peak_color", &Preferences::peak_color, {0xA0BEDC, 0x6F87C3, 0xC8C8C8, 0xA0BEDC, 0xE6E7EB}},
-    {"peak_selected_color", &Preferences::peak_selected_color,
+    {"peak_selected_color",
+     &Preferences::peak_selected_color,
      {0x6464B4, 0x6F87C3, 0x646464, 0xA0BEDC, 0xB7BBC9}},
-    {"mid_left_color", &Preferences::mid_left_color,
+    {"mid_left_color",
+     &Preferences::mid_left_color,
      {0x5BAFB4, 0xA42626, 0xC0C0C0, 0x5BAFB4, 0x5BAFB4}},
-    {"mid_right_color", &Preferences::mid_right_color,
+    {"mid_right_color",
+     &Preferences::mid_right_color,
      {0xB4B4AA, 0xA42626, 0xC0C0C0, 0xB4B4AA, 0xB4B4AA}},
     {"back_color2", &Preferences::back_color2, {0x1B3341, 0x000000, 0x000000, 0xEBEAEB, 0xFFFFFF}},
-    {"back_selected_color2", &Preferences::back_selected_color2,
+    {"back_selected_color2",
+     &Preferences::back_selected_color2,
      {0xFFF2CC, 0xFFFFFF, 0xFFFFFF, 0xFFF7C9, 0xF6F6FF}},
     {"left_color2", &Preferences::left_color2, {0xFFEBB0, 0x6AF0AB, 0xFFFFFF, 0xC19898, 0x8C8EA2}},
-    {"right_color2", &Preferences::right_color2, {0xFFD381, 0x6AF0AB, 0xFFFFFF, 0xBEC964, 0x8C8EA2}},
-    {"left_selected_color2", &Preferences::left_selected_color2,
+    {"right_color2",
+     &Preferences::right_color2,
+     {0xFFD381, 0x6AF0AB, 0xFFFFFF, 0xBEC964, 0x8C8EA2}},
+    {"left_selected_color2",
+     &Preferences::left_selected_color2,
      {0x286AA6, 0x205075, 0x000000, 0x9B7272, 0x4E5066}},
-    {"right_selected_color2", &Preferences::right_selected_color2,
+    {"right_selected_color2",
+     &Preferences::right_selected_color2,
      {0x5B8AC2, 0x205075, 0x000000, 0x9F8862, 0x4E5066}},
-    {"mid_left_selected_color", &Preferences::mid_left_selected_color,
+    {"mid_left_selected_color",
+     &Preferences::mid_left_selected_color,
      {0x005050, 0xA48D26, 0xC0C0C0, 0x005050, 0x005050}},
-    {"mid_right_selected_color", &Preferences::mid_right_selected_color,
+    {"mid_right_selected_color",
+     &Preferences::mid_right_selected_color,
      {0x505000, 0xA48D26, 0xC0C0C0, 0x505000, 0x505000}},
-    {"pointer_color", &Preferences::pointer_color,
+    {"pointer_color",
+     &Preferences::pointer_color,
      {0xFFFF00, 0xFFFF00, 0xFFFFFF, 0xFFFF00, 0xFF143E}},
-    {"index_pointer_color", &Preferences::index_pointer_color,
+    {"index_pointer_color",
+     &Preferences::index_pointer_color,
      {0xFF0000, 0xFFFFFF, 0x0000FF, 0xD7644A, 0xFF0040}},
-    {"time_back_color", &Preferences::time_back_color,
+    {"time_back_color",
+     &Preferences::time_back_color,
      {0x2364A0, 0x234664, 0x3C646E, 0xA38472, 0xD8D8D8}},
-    {"time_marks_color", &Preferences::time_marks_color,
+    {"time_marks_color",
+     &Preferences::time_marks_color,
      {0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0x969696}},
-    {"time_small_marks_color", &Preferences::time_small_marks_color,
+    {"time_small_marks_color",
+     &Preferences::time_small_marks_color,
      {0xC8C8C8, 0xC8C8C8, 0xC8C8C8, 0xC8C8C8, 0xB4B4B4}},
-    {"time_text_color", &Preferences::time_text_color,
+    {"time_text_color",
+     &Preferences::time_text_color,
      {0xD2D2D2, 0xD2D2D2, 0xF0F0F0, 0xD2D2D2, 0x767772}},
 };
 
@@ -254,7 +288,9 @@ void CreateSettingsFolder() {
 
 } // namespace
 
-Preferences::Preferences() { ResetSettings(false); }
+Preferences::Preferences() {
+    ResetSettings(false);
+}
 
 Preferences::~Preferences() {
     // A run that never read the stored settings must not overwrite them with factory values.
@@ -292,7 +328,9 @@ void Preferences::ResetSettings(bool factory_only) {
     SetColorScheme(0);
 }
 
-void Preferences::FactorySettings() { ResetSettings(true); }
+void Preferences::FactorySettings() {
+    ResetSettings(true);
+}
 
 void Preferences::SetColorScheme(int32 scheme) {
     if (scheme < 1 || scheme >= kColorSchemes)

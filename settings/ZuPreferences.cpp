@@ -30,7 +30,9 @@ ZuPreferences::ZuPreferences(const char* name) : BMessage(kSettingsCode) {
     what = kSettingsCode;
 }
 
-ZuPreferences::~ZuPreferences() { Write(); }
+ZuPreferences::~ZuPreferences() {
+    Write();
+}
 
 // The message goes to a new file beside the old one, which then replaces it: a full disk or a
 // crash while writing leaves the previous settings whole instead of half overwritten.
@@ -68,31 +70,38 @@ status_t ZuPreferences::SetInt8(const char* key, int8 value) {
 }
 
 status_t ZuPreferences::SetInt16(const char* key, int16 value) {
-    return HasReplaceableField(key, B_INT16_TYPE) ? ReplaceInt16(key, 0, value) : AddInt16(key, value);
+    return HasReplaceableField(key, B_INT16_TYPE) ? ReplaceInt16(key, 0, value)
+                                                  : AddInt16(key, value);
 }
 
 status_t ZuPreferences::SetInt32(const char* key, int32 value) {
-    return HasReplaceableField(key, B_INT32_TYPE) ? ReplaceInt32(key, 0, value) : AddInt32(key, value);
+    return HasReplaceableField(key, B_INT32_TYPE) ? ReplaceInt32(key, 0, value)
+                                                  : AddInt32(key, value);
 }
 
 status_t ZuPreferences::SetInt64(const char* key, int64 value) {
-    return HasReplaceableField(key, B_INT64_TYPE) ? ReplaceInt64(key, 0, value) : AddInt64(key, value);
+    return HasReplaceableField(key, B_INT64_TYPE) ? ReplaceInt64(key, 0, value)
+                                                  : AddInt64(key, value);
 }
 
 status_t ZuPreferences::SetFloat(const char* key, float value) {
-    return HasReplaceableField(key, B_FLOAT_TYPE) ? ReplaceFloat(key, 0, value) : AddFloat(key, value);
+    return HasReplaceableField(key, B_FLOAT_TYPE) ? ReplaceFloat(key, 0, value)
+                                                  : AddFloat(key, value);
 }
 
 status_t ZuPreferences::SetDouble(const char* key, double value) {
-    return HasReplaceableField(key, B_DOUBLE_TYPE) ? ReplaceDouble(key, 0, value) : AddDouble(key, value);
+    return HasReplaceableField(key, B_DOUBLE_TYPE) ? ReplaceDouble(key, 0, value)
+                                                   : AddDouble(key, value);
 }
 
 status_t ZuPreferences::SetString(const char* key, const char* value) {
-    return HasReplaceableField(key, B_STRING_TYPE) ? ReplaceString(key, 0, value) : AddString(key, value);
+    return HasReplaceableField(key, B_STRING_TYPE) ? ReplaceString(key, 0, value)
+                                                   : AddString(key, value);
 }
 
 status_t ZuPreferences::SetPoint(const char* key, BPoint value) {
-    return HasReplaceableField(key, B_POINT_TYPE) ? ReplacePoint(key, 0, value) : AddPoint(key, value);
+    return HasReplaceableField(key, B_POINT_TYPE) ? ReplacePoint(key, 0, value)
+                                                  : AddPoint(key, value);
 }
 
 status_t ZuPreferences::SetRect(const char* key, BRect value) {
@@ -100,7 +109,8 @@ status_t ZuPreferences::SetRect(const char* key, BRect value) {
 }
 
 status_t ZuPreferences::SetMessage(const char* key, const BMessage* value) {
-    return HasReplaceableField(key, B_MESSAGE_TYPE) ? ReplaceMessage(key, 0, value) : AddMessage(key, value);
+    return HasReplaceableField(key, B_MESSAGE_TYPE) ? ReplaceMessage(key, 0, value)
+                                                    : AddMessage(key, value);
 }
 
 status_t ZuPreferences::SetFlat(const char* key, BFlattenable* value) {

@@ -10,8 +10,8 @@ namespace {
 
 constexpr uint8 kMagic[4] = {'V', 'X', 'M', 'S'};
 constexpr uint32 kFormatVersion = 1;
-constexpr size_t kHeaderSize = 20;      // magic, version, total size, what, field count
-constexpr size_t kSizePrefixSize = 12;  // what a stream reader needs to know the total size
+constexpr size_t kHeaderSize = 20;     // magic, version, total size, what, field count
+constexpr size_t kSizePrefixSize = 12; // what a stream reader needs to know the total size
 constexpr size_t kMaxFlattenedSize = 64 * 1024 * 1024;
 constexpr int kMaxNesting = 16;
 
@@ -44,7 +44,9 @@ size_t FixedSizeOf(type_code type) {
     }
 }
 
-bool IsTextType(type_code type) { return type == B_STRING_TYPE || type == B_REF_TYPE; }
+bool IsTextType(type_code type) {
+    return type == B_STRING_TYPE || type == B_REF_TYPE;
+}
 
 bool ValidName(const char* name) {
     return name != nullptr && name[0] != '\0' && strlen(name) <= B_FIELD_NAME_LENGTH;
@@ -171,7 +173,8 @@ const BMessage::Item* BMessage::FindItem(const char* name, type_code type, int32
 
 BMessage::Item* BMessage::FindItem(const char* name, type_code type, int32 index,
                                    status_t* status) {
-    return const_cast<Item*>(static_cast<const BMessage*>(this)->FindItem(name, type, index, status));
+    return const_cast<Item*>(
+        static_cast<const BMessage*>(this)->FindItem(name, type, index, status));
 }
 
 status_t BMessage::AddItem(const char* name, type_code type, Item item, bool is_fixed_size) {
@@ -308,9 +311,8 @@ void BMessage::PrintToStream() const {
     printf("BMessage('%c%c%c%c') {\n", char(what >> 24), char(what >> 16), char(what >> 8),
            char(what));
     for (const Field& field : fields) {
-        printf("    %s, type '%c%c%c%c', %zu item(s)\n", field.name.c_str(),
-               char(field.type >> 24), char(field.type >> 16), char(field.type >> 8),
-               char(field.type), field.items.size());
+        printf("    %s, type '%c%c%c%c', %zu item(s)\n", field.name.c_str(), char(field.type >> 24),
+               char(field.type >> 16), char(field.type >> 8), char(field.type), field.items.size());
     }
     printf("}\n");
 }
@@ -335,7 +337,8 @@ void BMessage::FlattenInto(std::vector<uint8>& bytes) const {
             bytes.insert(bytes.end(), item.begin(), item.end());
         }
     }
-    WriteLittleEndian(bytes.data() + start + 8, B_HOST_TO_LENDIAN_INT32(uint32(bytes.size() - start)));
+    WriteLittleEndian(bytes.data() + start + 8,
+                      B_HOST_TO_LENDIAN_INT32(uint32(bytes.size() - start)));
 }
 
 ssize_t BMessage::FlattenedSize() const {
@@ -395,8 +398,10 @@ status_t BMessage::UnflattenFrom(const uint8* bytes, size_t size, int depth) {
             !reader.ReadUInt32(&item_count) || item_count > reader.Remaining() / 4)
             return B_BAD_DATA;
 
-        Field field{std::string(reinterpret_cast<const char*>(name), name_length), type,
-                    fixed_size != 0, {}};
+        Field field{std::string(reinterpret_cast<const char*>(name), name_length),
+                    type,
+                    fixed_size != 0,
+                    {}};
         for (const Field& existing : new_fields) {
             if (existing.name == field.name)
                 return B_BAD_DATA;
@@ -412,7 +417,8 @@ status_t BMessage::UnflattenFrom(const uint8* bytes, size_t size, int depth) {
                 return B_BAD_DATA;
             if (IsTextType(type) && (item_size == 0 || item[item_size - 1] != 0))
                 return B_BAD_DATA;
-            if (type == B_MESSAGE_TYPE && BMessage().UnflattenFrom(item, item_size, depth + 1) != B_OK)
+            if (type == B_MESSAGE_TYPE &&
+                BMessage().UnflattenFrom(item, item_size, depth + 1) != B_OK)
                 return B_BAD_DATA;
             field.items.emplace_back(item, item + item_size);
         }
@@ -469,7 +475,9 @@ status_t BMessage::AddData(const char* name, type_code type, const void* data, s
 status_t BMessage::AddBool(const char* name, bool value) {
     return AddValue(name, B_BOOL_TYPE, uint8(value ? 1 : 0));
 }
-status_t BMessage::AddInt8(const char* name, int8 value) { return AddValue(name, B_INT8_TYPE, value); }
+status_t BMessage::AddInt8(const char* name, int8 value) {
+    return AddValue(name, B_INT8_TYPE, value);
+}
 status_t BMessage::AddInt16(const char* name, int16 value) {
     return AddValue(name, B_INT16_TYPE, value);
 }
@@ -499,7 +507,9 @@ status_t BMessage::AddString(const char* name, const BString& value) {
 status_t BMessage::AddPoint(const char* name, BPoint value) {
     return AddValue(name, B_POINT_TYPE, value);
 }
-status_t BMessage::AddRect(const char* name, BRect value) { return AddValue(name, B_RECT_TYPE, value); }
+status_t BMessage::AddRect(const char* name, BRect value) {
+    return AddValue(name, B_RECT_TYPE, value);
+}
 status_t BMessage::AddRef(const char* name, const entry_ref* ref) {
     if (ref == nullptr)
         return B_BAD_VALUE;
@@ -566,7 +576,9 @@ status_t BMessage::FindData(const char* name, type_code type, int32 index, const
     return B_OK;
 }
 
-status_t BMessage::FindBool(const char* name, bool* value) const { return FindBool(name, 0, value); }
+status_t BMessage::FindBool(const char* name, bool* value) const {
+    return FindBool(name, 0, value);
+}
 status_t BMessage::FindBool(const char* name, int32 index, bool* value) const {
     uint8 stored = 0;
     status_t status = FindValue(name, B_BOOL_TYPE, index, value != nullptr ? &stored : nullptr);
@@ -574,7 +586,9 @@ status_t BMessage::FindBool(const char* name, int32 index, bool* value) const {
         *value = stored != 0;
     return status;
 }
-status_t BMessage::FindInt8(const char* name, int8* value) const { return FindInt8(name, 0, value); }
+status_t BMessage::FindInt8(const char* name, int8* value) const {
+    return FindInt8(name, 0, value);
+}
 status_t BMessage::FindInt8(const char* name, int32 index, int8* value) const {
     return FindValue(name, B_INT8_TYPE, index, value);
 }
@@ -642,11 +656,15 @@ status_t BMessage::FindPoint(const char* name, BPoint* value) const {
 status_t BMessage::FindPoint(const char* name, int32 index, BPoint* value) const {
     return FindValue(name, B_POINT_TYPE, index, value);
 }
-status_t BMessage::FindRect(const char* name, BRect* value) const { return FindRect(name, 0, value); }
+status_t BMessage::FindRect(const char* name, BRect* value) const {
+    return FindRect(name, 0, value);
+}
 status_t BMessage::FindRect(const char* name, int32 index, BRect* value) const {
     return FindValue(name, B_RECT_TYPE, index, value);
 }
-status_t BMessage::FindRef(const char* name, entry_ref* ref) const { return FindRef(name, 0, ref); }
+status_t BMessage::FindRef(const char* name, entry_ref* ref) const {
+    return FindRef(name, 0, ref);
+}
 status_t BMessage::FindRef(const char* name, int32 index, entry_ref* ref) const {
     if (ref == nullptr)
         return B_BAD_VALUE;
@@ -701,11 +719,15 @@ status_t BMessage::ReplaceData(const char* name, type_code type, int32 index, co
         return B_BAD_VALUE;
     return ReplaceItem(name, type, index, Item(bytes, bytes + size));
 }
-status_t BMessage::ReplaceBool(const char* name, bool value) { return ReplaceBool(name, 0, value); }
+status_t BMessage::ReplaceBool(const char* name, bool value) {
+    return ReplaceBool(name, 0, value);
+}
 status_t BMessage::ReplaceBool(const char* name, int32 index, bool value) {
     return ReplaceValue(name, B_BOOL_TYPE, index, uint8(value ? 1 : 0));
 }
-status_t BMessage::ReplaceInt8(const char* name, int8 value) { return ReplaceInt8(name, 0, value); }
+status_t BMessage::ReplaceInt8(const char* name, int8 value) {
+    return ReplaceInt8(name, 0, value);
+}
 status_t BMessage::ReplaceInt8(const char* name, int32 index, int8 value) {
     return ReplaceValue(name, B_INT8_TYPE, index, value);
 }
@@ -759,7 +781,9 @@ status_t BMessage::ReplacePoint(const char* name, BPoint value) {
 status_t BMessage::ReplacePoint(const char* name, int32 index, BPoint value) {
     return ReplaceValue(name, B_POINT_TYPE, index, value);
 }
-status_t BMessage::ReplaceRect(const char* name, BRect value) { return ReplaceRect(name, 0, value); }
+status_t BMessage::ReplaceRect(const char* name, BRect value) {
+    return ReplaceRect(name, 0, value);
+}
 status_t BMessage::ReplaceRect(const char* name, int32 index, BRect value) {
     return ReplaceValue(name, B_RECT_TYPE, index, value);
 }

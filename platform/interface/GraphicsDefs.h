@@ -21,7 +21,7 @@ constexpr rgb_color make_color(uint8 red, uint8 green, uint8 blue, uint8 alpha =
 
 enum color_space {
     B_NO_COLOR_SPACE = 0x0000,
-    B_RGB32 = 0x0008, // blue, green, red, unused byte in memory
+    B_RGB32 = 0x0008,  // blue, green, red, unused byte in memory
     B_RGBA32 = 0x2008, // blue, green, red, alpha in memory
     B_RGB24 = 0x0003,
     B_RGB16 = 0x0005,

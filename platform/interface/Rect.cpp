@@ -7,7 +7,9 @@ void BPoint::ConstrainTo(BRect rect) {
     y = y < rect.top ? rect.top : y > rect.bottom ? rect.bottom : y;
 }
 
-void BPoint::PrintToStream() const { printf("BPoint(x:%.1f, y:%.1f)\n", double(x), double(y)); }
+void BPoint::PrintToStream() const {
+    printf("BPoint(x:%.1f, y:%.1f)\n", double(x), double(y));
+}
 
 void BRect::PrintToStream() const {
     printf("BRect(l:%.1f, t:%.1f, r:%.1f, b:%.1f)\n", double(left), double(top), double(right),

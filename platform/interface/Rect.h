@@ -71,8 +71,7 @@ public:
         return point.x >= left && point.x <= right && point.y >= top && point.y <= bottom;
     }
     constexpr bool Contains(BRect rect) const {
-        return rect.left >= left && rect.right <= right && rect.top >= top &&
-               rect.bottom <= bottom;
+        return rect.left >= left && rect.right <= right && rect.top >= top && rect.bottom <= bottom;
     }
     constexpr bool Intersects(BRect rect) const {
         return IsValid() && rect.IsValid() && rect.left <= right && rect.right >= left &&
@@ -82,15 +81,16 @@ public:
     // The intersection and the bounding union of two rectangles.
     constexpr BRect operator&(BRect rect) const {
         return {left > rect.left ? left : rect.left, top > rect.top ? top : rect.top,
-                right < rect.right ? right : rect.right, bottom < rect.bottom ? bottom : rect.bottom};
+                right < rect.right ? right : rect.right,
+                bottom < rect.bottom ? bottom : rect.bottom};
     }
     constexpr BRect operator|(BRect rect) const {
         return {left < rect.left ? left : rect.left, top < rect.top ? top : rect.top,
-                right > rect.right ? right : rect.right, bottom > rect.bottom ? bottom : rect.bottom};
+                right > rect.right ? right : rect.right,
+                bottom > rect.bottom ? bottom : rect.bottom};
     }
     constexpr bool operator==(const BRect& rect) const {
-        return left == rect.left && top == rect.top && right == rect.right &&
-               bottom == rect.bottom;
+        return left == rect.left && top == rect.top && right == rect.right && bottom == rect.bottom;
     }
     constexpr bool operator!=(const BRect& rect) const { return !(*this == rect); }
 

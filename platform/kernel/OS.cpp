@@ -69,6 +69,11 @@ struct FinishGuard {
 void* ThreadEntry(void* argument) {
     auto* record = static_cast<ThreadRecord*>(argument);
     current_record = record;
+    FinishGuard guard{record};
+    // A kill that comes while the thread waits to be resumed takes effect once its function
+    // runs, so the thread always passes through the guard that marks it finished.
+    int cancel_state;
+    pthread_setcancelstate(PTHREAD_CANCEL_DISABLE, &cancel_state);
     {
         std::unique_lock lock(record->mutex);
         record->id = thread_id(syscall(SYS_gettid));
@@ -76,7 +81,7 @@ void* ThreadEntry(void* argument) {
         record->changed.notify_all();
         record->changed.wait(lock, [record] { return record->resumed; });
     }
-    FinishGuard guard{record};
+    pthread_setcancelstate(PTHREAD_CANCEL_ENABLE, &cancel_state);
     guard.exit_value = record->function(record->data);
     return nullptr;
 }
@@ -278,7 +283,9 @@ status_t delete_sem(sem_id id) {
     return B_OK;
 }
 
-status_t acquire_sem(sem_id id) { return acquire_sem_etc(id, 1, 0, B_INFINITE_TIMEOUT); }
+status_t acquire_sem(sem_id id) {
+    return acquire_sem_etc(id, 1, 0, B_INFINITE_TIMEOUT);
+}
 
 status_t acquire_sem_etc(sem_id id, int32 count, uint32 flags, bigtime_t timeout) {
     if (count <= 0)
@@ -311,7 +318,9 @@ status_t acquire_sem_etc(sem_id id, int32 count, uint32 flags, bigtime_t timeout
     return B_OK;
 }
 
-status_t release_sem(sem_id id) { return release_sem_etc(id, 1, 0); }
+status_t release_sem(sem_id id) {
+    return release_sem_etc(id, 1, 0);
+}
 
 status_t release_sem_etc(sem_id id, int32 count, uint32 /*flags*/) {
     if (count <= 0)

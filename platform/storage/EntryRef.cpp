@@ -12,7 +12,9 @@
 
 namespace {
 
-char* CopyText(const char* text) { return text != nullptr ? strdup(text) : nullptr; }
+char* CopyText(const char* text) {
+    return text != nullptr ? strdup(text) : nullptr;
+}
 
 void ReplaceText(char*& field, const char* text) {
     char* copy = CopyText(text);
@@ -104,8 +106,8 @@ bool entry_ref::operator==(const entry_ref& other) const {
     auto same_text = [](const char* a, const char* b) {
         return a == b || (a != nullptr && b != nullptr && strcmp(a, b) == 0);
     };
-    return device == other.device && directory == other.directory &&
-           same_text(name, other.name) && same_text(folder_path, other.folder_path);
+    return device == other.device && directory == other.directory && same_text(name, other.name) &&
+           same_text(folder_path, other.folder_path);
 }
 
 status_t get_ref_for_path(const char* path, entry_ref* ref) {

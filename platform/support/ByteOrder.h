@@ -11,9 +11,15 @@ static_assert(std::endian::native == std::endian::little, "Vexo expects a little
 #define B_HOST_IS_LENDIAN 1
 #define B_HOST_IS_BENDIAN 0
 
-constexpr uint16 __swap_int16(uint16 value) { return uint16((value >> 8) | (value << 8)); }
-constexpr uint32 __swap_int32(uint32 value) { return __builtin_bswap32(value); }
-constexpr uint64 __swap_int64(uint64 value) { return __builtin_bswap64(value); }
+constexpr uint16 __swap_int16(uint16 value) {
+    return uint16((value >> 8) | (value << 8));
+}
+constexpr uint32 __swap_int32(uint32 value) {
+    return __builtin_bswap32(value);
+}
+constexpr uint64 __swap_int64(uint64 value) {
+    return __builtin_bswap64(value);
+}
 
 #define B_HOST_TO_LENDIAN_INT16(value) (uint16(value))
 #define B_HOST_TO_LENDIAN_INT32(value) (uint32(value))

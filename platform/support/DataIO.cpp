@@ -30,7 +30,9 @@ ssize_t BPositionIO::Write(const void* buffer, size_t size) {
     return done;
 }
 
-status_t BPositionIO::SetSize(off_t) { return B_ERROR; }
+status_t BPositionIO::SetSize(off_t) {
+    return B_ERROR;
+}
 
 status_t BPositionIO::GetSize(off_t* size) const {
     if (size == nullptr)
@@ -93,7 +95,9 @@ ssize_t BMemoryIO::ReadAt(off_t at, void* buffer, size_t size) {
     return ssize_t(available);
 }
 
-ssize_t BMemoryIO::WriteAt(off_t, const void*, size_t) { return B_NOT_ALLOWED; }
+ssize_t BMemoryIO::WriteAt(off_t, const void*, size_t) {
+    return B_NOT_ALLOWED;
+}
 
 off_t BMemoryIO::Seek(off_t offset, uint32 seek_mode) {
     off_t target = SeekTarget(position, off_t(length), offset, seek_mode);

@@ -27,6 +27,7 @@ int32_t status_from_errno(int error_number) {
     case EEXIST:
         return B_FILE_EXISTS;
     case ENOENT:
+    case ENODATA: // a missing extended attribute
         return B_ENTRY_NOT_FOUND;
     case ENAMETOOLONG:
         return B_NAME_TOO_LONG;

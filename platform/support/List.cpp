@@ -6,9 +6,13 @@
 
 BList::BList(int32 block_size) : block_size(block_size > 0 ? block_size : 1) {}
 
-BList::BList(const BList& other) : block_size(other.block_size) { AddList(&other); }
+BList::BList(const BList& other) : block_size(other.block_size) {
+    AddList(&other);
+}
 
-BList::~BList() { free(items); }
+BList::~BList() {
+    free(items);
+}
 
 BList& BList::operator=(const BList& other) {
     if (this != &other) {
@@ -30,7 +34,9 @@ bool BList::Reserve(int32 wanted) {
     return true;
 }
 
-bool BList::AddItem(void* item) { return AddItem(item, count); }
+bool BList::AddItem(void* item) {
+    return AddItem(item, count);
+}
 
 bool BList::AddItem(void* item, int32 index) {
     if (index < 0 || index > count || !Reserve(count + 1))
@@ -82,15 +88,21 @@ bool BList::ReplaceItem(int32 index, void* item) {
     return true;
 }
 
-void BList::MakeEmpty() { count = 0; }
+void BList::MakeEmpty() {
+    count = 0;
+}
 
 void* BList::ItemAt(int32 index) const {
     return index >= 0 && index < count ? items[index] : nullptr;
 }
 
-void* BList::FirstItem() const { return ItemAt(0); }
+void* BList::FirstItem() const {
+    return ItemAt(0);
+}
 
-void* BList::LastItem() const { return ItemAt(count - 1); }
+void* BList::LastItem() const {
+    return ItemAt(count - 1);
+}
 
 int32 BList::IndexOf(const void* item) const {
     for (int32 index = 0; index < count; index++) {

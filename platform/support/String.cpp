@@ -6,11 +6,17 @@
 #include <cstring>
 #include <strings.h>
 
-BString::BString(const char* text) { SetTo(text); }
+BString::BString(const char* text) {
+    SetTo(text);
+}
 
-BString::BString(const char* text, int32 max_length) { SetTo(text, max_length); }
+BString::BString(const char* text, int32 max_length) {
+    SetTo(text, max_length);
+}
 
-BString& BString::operator=(const char* new_text) { return SetTo(new_text); }
+BString& BString::operator=(const char* new_text) {
+    return SetTo(new_text);
+}
 
 BString& BString::operator=(char character) {
     text.assign(1, character);
@@ -76,7 +82,9 @@ BString& BString::Append(char character, int32 count) {
     return *this;
 }
 
-BString& BString::Prepend(const char* more) { return Insert(more, 0); }
+BString& BString::Prepend(const char* more) {
+    return Insert(more, 0);
+}
 
 BString& BString::Insert(const char* more, int32 position) {
     if (more != nullptr && position >= 0 && position <= Length())
@@ -84,9 +92,13 @@ BString& BString::Insert(const char* more, int32 position) {
     return *this;
 }
 
-BString& BString::operator<<(int32 value) { return Append(std::to_string(value).c_str()); }
+BString& BString::operator<<(int32 value) {
+    return Append(std::to_string(value).c_str());
+}
 
-BString& BString::operator<<(int64 value) { return Append(std::to_string(value).c_str()); }
+BString& BString::operator<<(int64 value) {
+    return Append(std::to_string(value).c_str());
+}
 
 BString& BString::operator<<(float value) {
     char formatted[64];
@@ -106,7 +118,9 @@ BString& BString::Remove(int32 from, int32 length) {
     return *this;
 }
 
-BString& BString::RemoveAll(const char* pattern) { return ReplaceAll(pattern, ""); }
+BString& BString::RemoveAll(const char* pattern) {
+    return ReplaceAll(pattern, "");
+}
 
 BString& BString::ReplaceAll(const char* pattern, const char* replacement) {
     if (pattern == nullptr || *pattern == '\0')

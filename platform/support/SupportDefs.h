@@ -30,5 +30,9 @@ constexpr uint32 FourCharCode(const char (&code)[5]) {
            (uint32(uint8(code[2])) << 8) | uint32(uint8(code[3]));
 }
 
-template <typename T> constexpr T min_c(T a, T b) { return a < b ? a : b; }
-template <typename T> constexpr T max_c(T a, T b) { return a > b ? a : b; }
+template <typename T> constexpr T min_c(T a, T b) {
+    return a < b ? a : b;
+}
+template <typename T> constexpr T max_c(T a, T b) {
+    return a > b ? a : b;
+}

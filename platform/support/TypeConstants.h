@@ -20,6 +20,7 @@ enum : type_code {
     B_MESSAGE_TYPE = 'MSGG',
     B_MESSENGER_TYPE = 'MSNG',
     B_MIME_TYPE = 'MIME',
+    B_MIME_STRING_TYPE = 'MIMS',
     B_POINT_TYPE = 'BPNT',
     B_POINTER_TYPE = 'PNTR',
     B_RAW_TYPE = 'RAWT',

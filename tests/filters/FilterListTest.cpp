@@ -12,10 +12,10 @@ TEST(FilterList, RowsAreInTheirFixedOrder) {
         int32 passes;
     };
     const Row rows[] = {
-        {0, "---", 15, 1},        {1, "SILENCE", 3, 1},    {3, "FADE_IN", 3, 1},
-        {5, "NORMALIZE", 11, 2},  {7, "BASSBOOST", 15, 1}, {8, "COMPRESSOR", 15, 1},
-        {9, "AMPLIFIER", 15, 1},  {11, "DELAY", 15, 1},    {13, "ROOM", 15, 1},
-        {15, "INVERT", 3, 1},     {16, "SWAP", 2, 1},
+        {0, "---", 15, 1},       {1, "SILENCE", 3, 1},    {3, "FADE_IN", 3, 1},
+        {5, "NORMALIZE", 11, 2}, {7, "BASSBOOST", 15, 1}, {8, "COMPRESSOR", 15, 1},
+        {9, "AMPLIFIER", 15, 1}, {11, "DELAY", 15, 1},    {13, "ROOM", 15, 1},
+        {15, "INVERT", 3, 1},    {16, "SWAP", 2, 1},
     };
     for (const Row& row : rows) {
         const FilterEntry& entry = __FilterList[row.index];

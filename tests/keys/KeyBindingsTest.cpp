@@ -57,10 +57,9 @@ TEST_F(KeyBindings, FirstStartHasExactlyTheDefaultRows) {
     EXPECT_EQ(ids[0], "FILE_MENU2");
     EXPECT_EQ(ids[1], "FILE_NEW");
     EXPECT_EQ(ids[63], "REPEAT_ACTION");
-    const std::vector<std::string> filters = {"---",       "SILENCE", "FADE_IN", "FADE_OUT",
-                                              "NORMALIZE", "BASSBOOST", "COMPRESSOR",
-                                              "AMPLIFIER", "DELAY",   "REVERB",  "ROOM",
-                                              "INVERT",    "SWAP"};
+    const std::vector<std::string> filters = {
+        "---",       "SILENCE", "FADE_IN", "FADE_OUT", "NORMALIZE", "BASSBOOST", "COMPRESSOR",
+        "AMPLIFIER", "DELAY",   "REVERB",  "ROOM",     "INVERT",    "SWAP"};
     EXPECT_EQ(std::vector<std::string>(ids.begin() + 64, ids.begin() + 77), filters);
     EXPECT_EQ(ids[77], "ANALYZE_MENU2");
     EXPECT_EQ(ids[84], "TOOL_JOGG");
@@ -190,8 +189,8 @@ TEST_F(KeyBindings, SavedFileHoldsSevenParallelFields) {
     ZuPreferences store("Vexo/KeyBindings");
     ASSERT_EQ(store.InitCheck(), B_OK);
     EXPECT_EQ(store.CountNames(B_ANY_TYPE), 7);
-    const char* names[] = {"IkbID", "IkbKey", "IkbMod", "IkbKeyAlt", "IkbModAlt", "IkbMessage",
-                           "IkbMenu"};
+    const char* names[] = {"IkbID",     "IkbKey",     "IkbMod", "IkbKeyAlt",
+                           "IkbModAlt", "IkbMessage", "IkbMenu"};
     for (const char* name : names) {
         int32 count = 0;
         type_code type = 0;

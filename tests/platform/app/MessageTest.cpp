@@ -86,7 +86,9 @@ void ExpectEveryType(const BMessage& message) {
 
 } // namespace
 
-TEST(BMessage, HoldsEveryFieldType) { ExpectEveryType(EveryType()); }
+TEST(BMessage, HoldsEveryFieldType) {
+    ExpectEveryType(EveryType());
+}
 
 TEST(BMessage, FlattensAndUnflattensEveryFieldType) {
     BMessage original = EveryType();

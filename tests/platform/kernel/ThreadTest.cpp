@@ -19,7 +19,9 @@ status_t SnoozeForever(void*) {
         snooze(1000);
 }
 
-status_t WaitOnSemaphore(void* data) { return acquire_sem(*static_cast<sem_id*>(data)); }
+status_t WaitOnSemaphore(void* data) {
+    return acquire_sem(*static_cast<sem_id*>(data));
+}
 
 } // namespace
 
@@ -59,6 +61,16 @@ TEST(Threads, KillStopsASleepingOrWaitingThread) {
     EXPECT_EQ(exit_value, B_INTERRUPTED);
     EXPECT_EQ(wait_for_thread(waiter, &exit_value), B_OK);
     delete_sem(never_released);
+}
+
+TEST(Threads, AKillRightAfterResumeStillEndsTheThread) {
+    // The kill may reach the thread before it has left its start; waiting must not hang.
+    for (int round = 0; round < 50; round++) {
+        thread_id thread = spawn_thread(SnoozeForever, "short lived", B_NORMAL_PRIORITY, nullptr);
+        resume_thread(thread);
+        kill_thread(thread);
+        EXPECT_EQ(wait_for_thread(thread, nullptr), B_OK);
+    }
 }
 
 TEST(Threads, AThreadKilledBeforeItRanNeverRuns) {
