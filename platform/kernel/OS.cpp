@@ -50,6 +50,32 @@ std::shared_ptr<ThreadRecord> FindRecord(thread_id id) {
 
 thread_local ThreadRecord* current_record = nullptr;
 
+// Threads nobody waits for (a looper that quits itself) keep their result for a while, so that
+// a late wait_for_thread still finds it; beyond this many the oldest are forgotten.
+constexpr size_t kKeptFinishedThreads = 128;
+
+void ForgetFinishedThreads(ThreadTable& table) {
+    size_t finished = 0;
+    for (auto& [id, record] : table.records) {
+        std::lock_guard record_lock(record->mutex);
+        finished += record->finished;
+    }
+    for (auto entry = table.records.begin();
+         entry != table.records.end() && finished > kKeptFinishedThreads;) {
+        bool is_finished;
+        {
+            std::lock_guard record_lock(entry->second->mutex);
+            is_finished = entry->second->finished;
+        }
+        if (is_finished) {
+            entry = table.records.erase(entry);
+            finished--;
+        } else {
+            ++entry;
+        }
+    }
+}
+
 void FinishRecord(ThreadRecord* record, status_t exit_value) {
     std::lock_guard lock(record->mutex);
     if (record->finished)
@@ -113,6 +139,7 @@ thread_id spawn_thread(thread_func function, const char* name, int32 /*priority*
     pthread_setname_np(record->handle, record->name.substr(0, 15).c_str());
     ThreadTable& table = Threads();
     std::lock_guard lock(table.mutex);
+    ForgetFinishedThreads(table);
     table.records[record->id] = record;
     return record->id;
 }
