@@ -202,7 +202,8 @@ status_t BNode::GetAttrInfo(const char* name, attr_info* info) const {
 status_t BNode::OpenNode(int folder, const char* path, int flags) {
     if (path == nullptr || path[0] == '\0' || (folder == kNoFolder && path[0] != '/'))
         return CloseWithError(B_BAD_VALUE);
-    int opened = openat(folder, path, flags | O_CLOEXEC);
+    // New files get read and write for everyone the umask allows, as with any other program.
+    int opened = openat(folder, path, flags | O_CLOEXEC, 0666);
     if (opened < 0)
         return CloseWithError(status_from_errno(errno));
     Unset();

@@ -23,6 +23,14 @@ status_t WaitOnSemaphore(void* data) {
     return acquire_sem(*static_cast<sem_id*>(data));
 }
 
+// ThreadSanitizer does not follow a thread that is cancelled while it waits: it reports the
+// locked bookkeeping that ends such a thread as a race.
+#if defined(__SANITIZE_THREAD__)
+#define SKIP_KILL_UNDER_THREAD_SANITIZER() GTEST_SKIP() << "cancellation is not modelled"
+#else
+#define SKIP_KILL_UNDER_THREAD_SANITIZER()
+#endif
+
 } // namespace
 
 TEST(Threads, StartOnlyWhenResumedAndReturnTheirExitValue) {
@@ -48,6 +56,7 @@ TEST(Threads, TheMainThreadIdIsTheProcessId) {
 }
 
 TEST(Threads, KillStopsASleepingOrWaitingThread) {
+    SKIP_KILL_UNDER_THREAD_SANITIZER();
     thread_id sleeper = spawn_thread(SnoozeForever, "sleeper", B_NORMAL_PRIORITY, nullptr);
     sem_id never_released = create_sem(0, "never released");
     thread_id waiter = spawn_thread(WaitOnSemaphore, "waiter", B_NORMAL_PRIORITY, &never_released);
@@ -64,6 +73,7 @@ TEST(Threads, KillStopsASleepingOrWaitingThread) {
 }
 
 TEST(Threads, AKillRightAfterResumeStillEndsTheThread) {
+    SKIP_KILL_UNDER_THREAD_SANITIZER();
     // The kill may reach the thread before it has left its start; waiting must not hang.
     for (int round = 0; round < 50; round++) {
         thread_id thread = spawn_thread(SnoozeForever, "short lived", B_NORMAL_PRIORITY, nullptr);

@@ -104,6 +104,13 @@ TEST_F(FileTest, CreatesMissingFiles) {
     EXPECT_EQ(file.GetSize(&size), B_OK);
     EXPECT_EQ(size, 0);
     EXPECT_TRUE(folder.Exists("new"));
+
+    // The new file's permissions are the usual ones, limited by the umask.
+    mode_t umask_now = umask(022);
+    umask(umask_now);
+    struct stat info;
+    ASSERT_EQ(stat(folder.File("new").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0666 & ~umask_now);
 }
 
 TEST_F(FileTest, OpenErrorsAreStatusCodes) {
