@@ -1,14 +1,12 @@
 #include <EntryRef.h>
 
-#include <sys/stat.h>
-#include <unistd.h>
+#include <Path.h>
 
-#include <climits>
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <string>
-#include <vector>
 
 namespace {
 
@@ -20,38 +18,6 @@ void ReplaceText(char*& field, const char* text) {
     char* copy = CopyText(text);
     free(field);
     field = copy;
-}
-
-// Makes a path absolute and removes ".", ".." and repeated slashes, without following links.
-std::string NormalizedPath(const char* path) {
-    std::string full;
-    if (path[0] != '/') {
-        char working_folder[PATH_MAX];
-        if (getcwd(working_folder, sizeof(working_folder)) != nullptr)
-            full = working_folder;
-        full += '/';
-    }
-    full += path;
-
-    std::vector<std::string> components;
-    size_t start = 0;
-    while (start <= full.size()) {
-        size_t end = full.find('/', start);
-        if (end == std::string::npos)
-            end = full.size();
-        std::string component = full.substr(start, end - start);
-        if (component == "..") {
-            if (!components.empty())
-                components.pop_back();
-        } else if (!component.empty() && component != ".") {
-            components.push_back(component);
-        }
-        start = end + 1;
-    }
-    std::string normalized;
-    for (const std::string& component : components)
-        normalized += "/" + component;
-    return normalized.empty() ? "/" : normalized;
 }
 
 } // namespace
@@ -113,24 +79,22 @@ bool entry_ref::operator==(const entry_ref& other) const {
 status_t get_ref_for_path(const char* path, entry_ref* ref) {
     if (path == nullptr || path[0] == '\0' || ref == nullptr)
         return B_BAD_VALUE;
-    std::string normalized = NormalizedPath(path);
-    if (normalized == "/")
+    BPath normalized(path);
+    if (normalized.InitCheck() != B_OK)
+        return normalized.InitCheck();
+    BPath folder;
+    if (normalized.GetParent(&folder) != B_OK)
         return B_BAD_VALUE; // the root has no folder to be named in
-    size_t slash = normalized.rfind('/');
-    std::string folder = slash == 0 ? "/" : normalized.substr(0, slash);
-    std::string leaf = normalized.substr(slash + 1);
-    if (leaf.size() > NAME_MAX || normalized.size() >= PATH_MAX)
-        return B_NAME_TOO_LONG;
 
     struct stat folder_info;
-    if (stat(folder.c_str(), &folder_info) == 0) {
+    if (stat(folder.Path(), &folder_info) == 0) {
         ref->device = folder_info.st_dev;
         ref->directory = folder_info.st_ino;
     } else {
         ref->device = dev_t(-1);
         ref->directory = ino_t(-1);
     }
-    ref->set_name(leaf.c_str());
-    ref->set_directory_path(folder.c_str());
+    ref->set_name(normalized.Leaf());
+    ref->set_directory_path(folder.Path());
     return B_OK;
 }

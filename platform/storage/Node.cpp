@@ -137,15 +137,18 @@ ssize_t BNode::ReadAttr(const char* name, type_code, off_t offset, void* buffer,
     return ssize_t(count);
 }
 
+// The extended attribute that holds a platform attribute of this open node.
+status_t BNode::AttrTarget(const char* name, std::string* xattr_name) const {
+    return status != B_OK ? status : XattrName(name, xattr_name);
+}
+
 // Writing at offset 0 replaces the attribute; a later offset keeps the bytes around it.
 ssize_t BNode::WriteAttr(const char* name, type_code type, off_t offset, const void* buffer,
                          size_t size) {
     if ((buffer == nullptr && size > 0) || offset < 0)
         return B_BAD_VALUE;
-    if (status != B_OK)
-        return status;
     std::string xattr_name;
-    status_t result = XattrName(name, &xattr_name);
+    status_t result = AttrTarget(name, &xattr_name);
     if (result != B_OK)
         return result;
 
@@ -175,10 +178,8 @@ ssize_t BNode::WriteAttr(const char* name, type_code type, off_t offset, const v
 }
 
 status_t BNode::RemoveAttr(const char* name) {
-    if (status != B_OK)
-        return status;
     std::string xattr_name;
-    status_t result = XattrName(name, &xattr_name);
+    status_t result = AttrTarget(name, &xattr_name);
     if (result != B_OK)
         return result;
     return fremovexattr(descriptor, xattr_name.c_str()) == 0 ? B_OK : status_from_errno(errno);
@@ -226,10 +227,8 @@ int BNode::FolderDescriptor(const BDirectory* directory) {
 // The attribute as the platform sees it: its type and its bytes, text attributes with their
 // NUL restored.
 status_t BNode::ReadWholeAttr(const char* name, uint32* type, std::string* data) const {
-    if (status != B_OK)
-        return status;
     std::string xattr_name;
-    status_t result = XattrName(name, &xattr_name);
+    status_t result = AttrTarget(name, &xattr_name);
     if (result != B_OK)
         return result;
 

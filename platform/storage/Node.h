@@ -62,6 +62,7 @@ protected:
     status_t CloseWithError(status_t error);
 
 private:
+    status_t AttrTarget(const char* name, std::string* xattr_name) const;
     status_t ReadWholeAttr(const char* name, uint32* type, std::string* data) const;
 
     int descriptor = -1;
