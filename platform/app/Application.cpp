@@ -2,6 +2,7 @@
 
 #include <LooperRegistry.h>
 #include <MessageRunner.h>
+#include <Window.h>
 
 #include <AppDefs.h>
 #include <EntryRef.h>
@@ -135,9 +136,22 @@ void BApplication::Quit() {
         Unlock();
 }
 
+// Each window is asked in turn: the application quits only when every window agrees, and each
+// window that agrees is quit at once.
 bool BApplication::QuitRequested() {
-    // With windows, each window is asked here in turn: the application quits only when every
-    // window agrees, and each window that agrees is quit.
+    int32 index = 0;
+    while (BWindow* window = WindowAt(index)) {
+        // A window that cannot be locked is on its way out already.
+        if (!window->Lock()) {
+            index++;
+            continue;
+        }
+        if (!window->QuitRequested()) {
+            window->Unlock();
+            return false;
+        }
+        window->Quit();
+    }
     return true;
 }
 
@@ -248,6 +262,22 @@ BLooper* BApplication::LooperAt(int32 wanted) const {
     for (int32 index = 0; BLooper* looper = registry.LooperAt(index); index++) {
         if (looper != this && wanted-- == 0)
             return looper;
+    }
+    return nullptr;
+}
+
+int32 BApplication::CountWindows() const {
+    int32 count = 0;
+    for (int32 index = 0; BLooper* looper = LooperAt(index); index++)
+        count += dynamic_cast<BWindow*>(looper) != nullptr;
+    return count;
+}
+
+BWindow* BApplication::WindowAt(int32 wanted) const {
+    for (int32 index = 0; BLooper* looper = LooperAt(index); index++) {
+        auto* window = dynamic_cast<BWindow*>(looper);
+        if (window != nullptr && wanted-- == 0)
+            return window;
     }
     return nullptr;
 }

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+class BWindow;
 class BMessageRunner;
 
 // The application's looper, whose loop runs in the thread that calls Run (the main thread).
@@ -50,6 +51,9 @@ public:
     // A looper returned here may quit at any time: lock it before use.
     int32 CountLoopers() const;
     BLooper* LooperAt(int32 index) const;
+    // The windows among them, in the same order.
+    int32 CountWindows() const;
+    BWindow* WindowAt(int32 index) const;
 
 protected:
     // Run with the given arguments instead of the process's own command line.

@@ -60,3 +60,83 @@ enum {
     B_LEFT_OPTION_KEY = 0x00004000,
     B_RIGHT_OPTION_KEY = 0x00008000,
 };
+
+// Mouse buttons, as bits of the "buttons" field of mouse messages.
+enum {
+    B_PRIMARY_MOUSE_BUTTON = 0x01,
+    B_SECONDARY_MOUSE_BUTTON = 0x02,
+    B_TERTIARY_MOUSE_BUTTON = 0x04,
+};
+
+// Where the pointer went relative to a view, as MouseMoved reports it.
+enum {
+    B_ENTERED_VIEW = 0,
+    B_INSIDE_VIEW,
+    B_EXITED_VIEW,
+    B_OUTSIDE_VIEW,
+};
+
+// The colours of the classic look, by their use.
+enum color_which {
+    B_PANEL_BACKGROUND_COLOR = 1,
+    B_PANEL_TEXT_COLOR = 10,
+    B_DOCUMENT_BACKGROUND_COLOR = 11,
+    B_DOCUMENT_TEXT_COLOR = 12,
+    B_CONTROL_BACKGROUND_COLOR = 13,
+    B_CONTROL_TEXT_COLOR = 14,
+    B_CONTROL_BORDER_COLOR = 15,
+    B_CONTROL_HIGHLIGHT_COLOR = 16,
+    B_NAVIGATION_BASE_COLOR = 4,
+    B_KEYBOARD_NAVIGATION_COLOR = B_NAVIGATION_BASE_COLOR,
+    B_NAVIGATION_PULSE_COLOR = 17,
+    B_SHINE_COLOR = 18,
+    B_SHADOW_COLOR = 19,
+    B_MENU_BACKGROUND_COLOR = 2,
+    B_MENU_SELECTED_BACKGROUND_COLOR = 6,
+    B_MENU_ITEM_TEXT_COLOR = 7,
+    B_MENU_SELECTED_ITEM_TEXT_COLOR = 8,
+    B_MENU_SELECTED_BORDER_COLOR = 9,
+    B_TOOL_TIP_BACKGROUND_COLOR = 20,
+    B_TOOL_TIP_TEXT_COLOR = 21,
+    B_WINDOW_TAB_COLOR = 3,
+    B_WINDOW_TEXT_COLOR = 22,
+    B_WINDOW_INACTIVE_TAB_COLOR = 23,
+    B_WINDOW_INACTIVE_TEXT_COLOR = 24,
+    B_SUCCESS_COLOR = 100,
+    B_FAILURE_COLOR = 101,
+};
+
+rgb_color ui_color(color_which which);
+
+// Tints lighten below 1.0 (0.0 is white) and darken above it (2.0 is black).
+enum {
+    B_LIGHTEN_MAX_TINT = 0,
+};
+inline constexpr float B_LIGHTEN_2_TINT = 0.385f;
+inline constexpr float B_LIGHTEN_1_TINT = 0.590f;
+inline constexpr float B_NO_TINT = 1.0f;
+inline constexpr float B_DARKEN_1_TINT = 1.147f;
+inline constexpr float B_DARKEN_2_TINT = 1.295f;
+inline constexpr float B_DARKEN_3_TINT = 1.407f;
+inline constexpr float B_DARKEN_4_TINT = 1.555f;
+inline constexpr float B_DARKEN_MAX_TINT = 2.0f;
+inline constexpr float B_DISABLED_LABEL_TINT = B_DARKEN_3_TINT;
+inline constexpr float B_HIGHLIGHT_BACKGROUND_TINT = B_DARKEN_2_TINT;
+inline constexpr float B_DISABLED_MARK_TINT = B_LIGHTEN_2_TINT;
+
+rgb_color tint_color(rgb_color color, float tint);
+
+// The modifier keys held now.
+uint32 modifiers();
+
+enum alignment {
+    B_ALIGN_LEFT,
+    B_ALIGN_RIGHT,
+    B_ALIGN_CENTER,
+};
+
+enum border_style {
+    B_PLAIN_BORDER,
+    B_FANCY_BORDER,
+    B_NO_BORDER,
+};

@@ -1,0 +1,144 @@
+#include <Alert.h>
+
+#include <AlertView.h>
+#include <LooperRegistry.h>
+#include <Screen.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr float kWidth = 340;
+constexpr float kTextLeft = 55;
+constexpr float kMargin = 10;
+constexpr float kButtonHeight = 24;
+constexpr float kButtonMinWidth = 75;
+constexpr float kButtonGap = 10;
+constexpr float kButtonPadding = 20;
+constexpr bigtime_t kCallerUpdateInterval = 50000;
+
+// The window whose thread is the calling one, if any: it keeps drawing while an alert waits.
+BWindow* CallingWindow() {
+    thread_id self = find_thread(nullptr);
+    const LooperRegistry& registry = LooperRegistry::Default();
+    for (int32 index = 0; BLooper* looper = registry.LooperAt(index); index++) {
+        if (looper->Thread() == self)
+            return dynamic_cast<BWindow*>(looper);
+    }
+    return nullptr;
+}
+
+} // namespace
+
+BAlert::BAlert(const char* title, const char* alert_text, const char* button0, const char* button1,
+               const char* button2, button_width, alert_type type)
+    : BWindow(BRect(0, 0, kWidth - 1, 99), title, B_MODAL_WINDOW_LOOK, B_MODAL_APP_WINDOW_FEEL,
+              B_NOT_RESIZABLE | B_NOT_ZOOMABLE | B_NOT_CLOSABLE | B_ASYNCHRONOUS_CONTROLS),
+      text(alert_text != nullptr ? alert_text : ""), type(type) {
+    for (const char* label : {button0, button1, button2}) {
+        if (label != nullptr)
+            labels.push_back(label);
+    }
+    Layout();
+}
+
+BAlert::~BAlert() {
+    // Closed without a choice: a waiting Go() gets -1.
+    if (!chosen && choice_made >= 0) {
+        *choice_target = -1;
+        release_sem(choice_made);
+    }
+    delete invoker;
+}
+
+// The text decides the height; the buttons stand in a row at the bottom right.
+void BAlert::Layout() {
+    view = new AlertView(BRect(0, 0, kWidth - 1, 99), this);
+    AddChild(view);
+    view->MakeFocus(true);
+    font_height height;
+    view->GetFontHeight(&height);
+    float line_height = std::ceil(height.ascent + height.descent + height.leading) + 2;
+    size_t lines = AlertView::WrapText(view, text, kWidth - kTextLeft - kMargin).size();
+    float text_bottom = kMargin + float(std::max<size_t>(lines, 1)) * line_height;
+    float window_height = std::max(text_bottom + kMargin + kButtonHeight + kMargin, 70.0f);
+
+    float right = kWidth - 1 - kMargin;
+    button_frames.assign(labels.size(), BRect());
+    for (size_t index = labels.size(); index-- > 0;) {
+        float width = std::max(
+            kButtonMinWidth, std::ceil(view->StringWidth(labels[index].c_str())) + kButtonPadding);
+        float bottom = window_height - 1 - kMargin;
+        button_frames[index] = BRect(right - width, bottom - kButtonHeight + 1, right, bottom);
+        right -= width + kButtonGap;
+    }
+    ResizeTo(kWidth - 1, window_height - 1);
+    view->ResizeTo(kWidth - 1, window_height - 1);
+
+    BRect screen = BScreen().Frame();
+    MoveTo(std::floor(screen.left + (screen.Width() - kWidth) / 2),
+           std::floor(screen.top + (screen.Height() - window_height) / 3));
+}
+
+const char* BAlert::ButtonLabel(int32 index) const {
+    return index >= 0 && index < CountButtons() ? labels[size_t(index)].c_str() : nullptr;
+}
+
+BRect BAlert::ButtonFrame(int32 index) const {
+    return index >= 0 && index < CountButtons() ? button_frames[size_t(index)] : BRect();
+}
+
+int32 BAlert::Go() {
+    int32 result = -1;
+    choice_target = &result;
+    choice_made = create_sem(0, "alert choice");
+    sem_id waiting = choice_made;
+    BWindow* caller = CallingWindow();
+    Show();
+    for (;;) {
+        status_t status = acquire_sem_etc(waiting, 1, B_RELATIVE_TIMEOUT, kCallerUpdateInterval);
+        if (status != B_TIMED_OUT && status != B_WOULD_BLOCK)
+            break;
+        if (caller != nullptr)
+            caller->UpdateIfNeeded();
+    }
+    delete_sem(waiting);
+    return result;
+}
+
+status_t BAlert::Go(BInvoker* new_invoker) {
+    invoker = new_invoker;
+    Show();
+    return B_OK;
+}
+
+void BAlert::Choose(int32 index) {
+    if (chosen)
+        return;
+    chosen = true;
+    if (invoker != nullptr && invoker->Message() != nullptr) {
+        BMessage message(*invoker->Message());
+        message.AddInt32("which", index);
+        invoker->Invoke(&message);
+    }
+    if (choice_made >= 0) {
+        *choice_target = index;
+        release_sem(choice_made);
+    }
+    Quit();
+}
+
+void BAlert::MessageReceived(BMessage* message) {
+    BWindow::MessageReceived(message);
+}
+
+bool BAlert::QuitRequested() {
+    if (!chosen && invoker != nullptr && invoker->Message() != nullptr) {
+        BMessage message(*invoker->Message());
+        message.AddInt32("which", -1);
+        invoker->Invoke(&message);
+        chosen = true;
+    }
+    return true;
+}

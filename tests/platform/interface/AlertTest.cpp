@@ -1,0 +1,108 @@
+#include <Alert.h>
+#include <HeadlessDisplay.h>
+#include <LooperRegistry.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <thread>
+
+namespace {
+
+const bool kHeadless = setenv("VEXO_DISPLAY", "headless", 1) == 0;
+
+// Receives the choices of alerts shown with an invoker.
+class ChoiceLooper : public BLooper {
+public:
+    ChoiceLooper() : BLooper("choices") {}
+    void MessageReceived(BMessage* message) override {
+        if (message->what == 'chos')
+            message->FindInt32("which", &which);
+    }
+    int32 which = -100;
+};
+
+BMessage Mouse(uint32 what, BPoint where) {
+    BMessage message(what);
+    message.AddPoint("where", where);
+    message.AddInt32("buttons", what == B_MOUSE_DOWN ? B_PRIMARY_MOUSE_BUTTON : 0);
+    return message;
+}
+
+void Click(BAlert* alert, int32 button) {
+    BRect frame = alert->ButtonFrame(button);
+    BPoint middle((frame.left + frame.right) / 2, (frame.top + frame.bottom) / 2);
+    BMessage down = Mouse(B_MOUSE_DOWN, middle);
+    BMessage up = Mouse(B_MOUSE_UP, middle);
+    alert->PostMessage(&down);
+    alert->PostMessage(&up);
+}
+
+// The alert that is shown, found among the loopers; waits until there is one.
+BAlert* ShownAlert() {
+    for (int attempt = 0; attempt < 500; attempt++) {
+        const LooperRegistry& registry = LooperRegistry::Default();
+        for (int32 index = 0; BLooper* looper = registry.LooperAt(index); index++) {
+            auto* alert = dynamic_cast<BAlert*>(looper);
+            if (alert != nullptr && alert->Lock()) {
+                bool shown = !alert->IsHidden();
+                alert->Unlock();
+                if (shown)
+                    return alert;
+            }
+        }
+        snooze(10000);
+    }
+    return nullptr;
+}
+
+} // namespace
+
+TEST(Alert, LaysOutItsButtonsRightToLeftWithTheDefaultLast) {
+    ASSERT_TRUE(kHeadless);
+    auto* alert = new BAlert("", "Save changes to the document before quitting?", "Save", "Discard",
+                             "Cancel");
+    EXPECT_EQ(alert->CountButtons(), 3);
+    BRect save = alert->ButtonFrame(0);
+    BRect cancel = alert->ButtonFrame(2);
+    EXPECT_LT(save.right, alert->ButtonFrame(1).left);
+    EXPECT_EQ(cancel.right, alert->Bounds().right - 10);
+    EXPECT_TRUE(alert->Bounds().Contains(save));
+    EXPECT_EQ(alert->Feel(), B_MODAL_APP_WINDOW_FEEL);
+    alert->Quit();
+}
+
+TEST(Alert, AnInvokerReceivesTheClickedButton) {
+    ASSERT_TRUE(kHeadless);
+    auto* choices = new ChoiceLooper;
+    choices->Run();
+    auto* alert = new BAlert("", "The file could not be saved.", "OK", "Retry");
+    alert->Go(new BInvoker(new BMessage('chos'), choices));
+    ASSERT_EQ(ShownAlert(), alert);
+    Click(alert, 0);
+    for (int attempt = 0; attempt < 500 && choices->which == -100; attempt++)
+        snooze(10000);
+    choices->Lock();
+    EXPECT_EQ(choices->which, 0);
+    choices->Quit();
+}
+
+TEST(Alert, GoWaitsForTheChoiceAndReturnPressesTheDefault) {
+    ASSERT_TRUE(kHeadless);
+    int32 result = -100;
+    std::thread asker([&] {
+        auto* alert = new BAlert("", "Out of memory.", "Cancel", "OK");
+        result = alert->Go();
+    });
+    BAlert* alert = ShownAlert();
+    ASSERT_NE(alert, nullptr);
+    const uint8* pixels = static_cast<const uint8*>(alert->BackBuffer()->Bits());
+    EXPECT_EQ(pixels[0], tint_color(ui_color(B_PANEL_BACKGROUND_COLOR), B_DARKEN_1_TINT).blue)
+        << "the stripe is drawn";
+    BMessage key(B_KEY_DOWN);
+    key.AddString("bytes", "\n");
+    key.AddInt32("raw_char", B_RETURN);
+    alert->PostMessage(&key);
+    asker.join();
+    EXPECT_EQ(result, 1);
+}

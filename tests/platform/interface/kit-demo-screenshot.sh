@@ -1,0 +1,25 @@
+#!/bin/sh
+# Starts the kit demo on the X display, takes a screenshot of the whole screen and checks that
+# the demo's red rectangle reached it: kit-demo-screenshot.sh KIT_DEMO SCREENSHOT_TOOL OUTPUT.png
+# Without an X display there is nothing to look at, and the test is skipped (exit 77).
+[ -n "$DISPLAY" ] || exit 77
+demo=$1
+screenshot=$2
+output=$3
+
+VEXO_DISPLAY= "$demo" --seconds 6 &
+demo_pid=$!
+# The window content starts at (100, 100); its red rectangle covers (120, 120) to (219, 179).
+status=1
+attempt=0
+while [ $attempt -lt 20 ]; do
+    sleep 0.25
+    if "$screenshot" "$output" --expect 170 150 dc1e1e 2>/dev/null; then
+        status=0
+        break
+    fi
+    attempt=$((attempt + 1))
+done
+[ $status -eq 0 ] || "$screenshot" "$output" --expect 170 150 dc1e1e
+wait $demo_pid || status=1
+exit $status
