@@ -25,23 +25,22 @@ status_t BFont::SetFamilyAndStyle(const font_family new_family, const font_style
     FontEngine::StyleMatch match;
     const status_t status = FontEngine::Default().FindStyle(
         new_family != nullptr ? new_family : family, new_style, &match);
-    if (status != B_OK)
-        return status;
-    CopyName(family, match.family.c_str());
-    CopyName(style, match.style.c_str());
-    face = match.face;
-    return B_OK;
+    return status == B_OK ? TakeStyle(match.family.c_str(), match.style.c_str(), match.face)
+                          : status;
 }
 
 status_t BFont::SetFamilyAndFace(const font_family new_family, uint16 new_face) {
     FontEngine::StyleMatch match;
     const status_t status = FontEngine::Default().FindFace(
         new_family != nullptr ? new_family : family, new_face, &match);
-    if (status != B_OK)
-        return status;
-    CopyName(family, match.family.c_str());
-    CopyName(style, match.style.c_str());
-    face = match.face;
+    return status == B_OK ? TakeStyle(match.family.c_str(), match.style.c_str(), match.face)
+                          : status;
+}
+
+status_t BFont::TakeStyle(const char* found_family, const char* found_style, uint16 found_face) {
+    CopyName(family, found_family);
+    CopyName(style, found_style);
+    face = found_face;
     return B_OK;
 }
 

@@ -71,6 +71,8 @@ public:
 private:
     friend struct SystemFonts;
 
+    status_t TakeStyle(const char* found_family, const char* found_style, uint16 found_face);
+
     // The system fonts are built at compile time, so that they are ready before any static
     // object of another file is constructed.
     constexpr BFont(const char* family_name, const char* style_name, uint16 face, float size)

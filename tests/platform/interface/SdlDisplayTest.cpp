@@ -28,8 +28,11 @@ namespace {
 
 constexpr bigtime_t kPatience = 10000000; // what a test waits for a message before it fails
 
+// The tests place windows exactly and move the pointer, so they run only on the virtual X display
+// the test command starts (it sets VEXO_TEST_DISPLAY), never on a desktop with a window manager.
 bool HasDisplay() {
-    return getenv("DISPLAY") != nullptr || getenv("WAYLAND_DISPLAY") != nullptr;
+    return getenv("VEXO_TEST_DISPLAY") != nullptr &&
+           (getenv("DISPLAY") != nullptr || getenv("WAYLAND_DISPLAY") != nullptr);
 }
 
 // SDL's video belongs to one thread of the process, so all tests share one display.
@@ -192,7 +195,7 @@ class SdlDisplayTest : public testing::Test {
 protected:
     void SetUp() override {
         if (!HasDisplay())
-            GTEST_SKIP() << "no X11 or Wayland display";
+            GTEST_SKIP() << "no virtual display of the test command";
         display = SharedDisplay();
         ASSERT_EQ(display->InitCheck(), B_OK) << display->Problem();
         catcher = new MessageCatcher;

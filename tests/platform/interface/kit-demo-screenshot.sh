@@ -1,8 +1,9 @@
 #!/bin/sh
 # Starts the kit demo on the X display, takes a screenshot of the whole screen and checks that
 # the demo's red rectangle reached it: kit-demo-screenshot.sh KIT_DEMO SCREENSHOT_TOOL OUTPUT.png
-# Without an X display there is nothing to look at, and the test is skipped (exit 77).
-[ -n "$DISPLAY" ] || exit 77
+# It runs on the virtual X display of the test command only (which sets VEXO_TEST_DISPLAY);
+# elsewhere it is skipped (exit 77).
+[ -n "$DISPLAY" ] && [ -n "$VEXO_TEST_DISPLAY" ] || exit 77
 demo=$1
 screenshot=$2
 output=$3
