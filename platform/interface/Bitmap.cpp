@@ -1,5 +1,7 @@
 #include <Bitmap.h>
 
+#include <Window.h>
+
 #include <cmath>
 #include <cstring>
 #include <new>
@@ -29,10 +31,11 @@ constexpr int32 kMaxSide = 1 << 15;
 
 } // namespace
 
-// Views that draw into a bitmap come with the window classes; until then the flag is accepted.
-BBitmap::BBitmap(BRect bounds, color_space space, bool /*accepts_views*/, bool /*need_contiguous*/)
+BBitmap::BBitmap(BRect bounds, color_space space, bool accepts_views, bool /*need_contiguous*/)
     : bounds(bounds), space(space) {
     Allocate();
+    if (accepts_views && status == B_OK && BytesPerPixel(space) == 4)
+        views_window = new BWindow(this);
 }
 
 BBitmap::BBitmap(const BBitmap* source, bool /*accepts_views*/, bool /*need_contiguous*/)
@@ -43,7 +46,51 @@ BBitmap::BBitmap(const BBitmap* source, bool /*accepts_views*/, bool /*need_cont
         memcpy(bits.get(), source->bits.get(), size_t(bits_length));
 }
 
-BBitmap::~BBitmap() = default;
+// The views' window never ran, so quitting it deletes it, and its views with it, at once.
+BBitmap::~BBitmap() {
+    if (views_window != nullptr && views_window->Lock())
+        views_window->Quit();
+}
+
+void BBitmap::AddChild(BView* view) {
+    if (views_window != nullptr && Lock()) {
+        views_window->AddChild(view);
+        Unlock();
+    }
+}
+
+bool BBitmap::RemoveChild(BView* view) {
+    if (views_window == nullptr || !Lock())
+        return false;
+    bool removed = views_window->RemoveChild(view);
+    Unlock();
+    return removed;
+}
+
+int32 BBitmap::CountChildren() const {
+    return views_window != nullptr ? views_window->CountChildren() : 0;
+}
+
+BView* BBitmap::ChildAt(int32 index) const {
+    return views_window != nullptr ? views_window->ChildAt(index) : nullptr;
+}
+
+BView* BBitmap::FindView(const char* name) const {
+    return views_window != nullptr ? views_window->FindView(name) : nullptr;
+}
+
+bool BBitmap::Lock() {
+    return views_window != nullptr && views_window->Lock();
+}
+
+void BBitmap::Unlock() {
+    if (views_window != nullptr)
+        views_window->Unlock();
+}
+
+bool BBitmap::IsLocked() const {
+    return views_window != nullptr && views_window->IsLocked();
+}
 
 void BBitmap::Allocate() {
     int32 pixel_size = BytesPerPixel(space);

@@ -5,8 +5,13 @@
 
 #include <memory>
 
+class BView;
+class BWindow;
+
 // Pixels in memory. The 32-bit layouts (B_RGB32, B_RGBA32) hold blue, green, red and alpha bytes
 // per pixel, rows without padding, as a window's back buffer does, so drawing a bitmap is a copy.
+// A 32-bit bitmap made to accept views has views of its own that draw straight into its pixels,
+// with the bitmap locked.
 class BBitmap {
 public:
     BBitmap(BRect bounds, color_space space, bool accepts_views = false,
@@ -30,6 +35,16 @@ public:
     int32 PixelWidth() const { return pixel_width; }
     int32 PixelHeight() const { return pixel_height; }
 
+    // The views of a bitmap that accepts them; the bitmap owns them.
+    void AddChild(BView* view);
+    bool RemoveChild(BView* view);
+    int32 CountChildren() const;
+    BView* ChildAt(int32 index) const;
+    BView* FindView(const char* name) const;
+    bool Lock();
+    void Unlock();
+    bool IsLocked() const;
+
 private:
     void Allocate();
 
@@ -41,4 +56,5 @@ private:
     int32 bits_length = 0;
     std::unique_ptr<uint8[]> bits;
     status_t status = B_NO_INIT;
+    BWindow* views_window = nullptr;
 };

@@ -521,9 +521,9 @@ PainterState BView::CurrentPainterState() const {
 }
 
 bool BView::PreparePainter(Painter* painter) const {
-    if (window == nullptr || window->back_buffer == nullptr || IsHidden(nullptr))
+    if (window == nullptr || window->pixels == nullptr || IsHidden(nullptr))
         return false;
-    painter->SetTarget(PainterTarget(window->back_buffer.get()));
+    painter->SetTarget(PainterTarget(window->pixels));
     BRegion clipping = visible_region;
     if (drawing_clip != nullptr)
         clipping.IntersectWith(drawing_clip);

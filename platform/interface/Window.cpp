@@ -94,6 +94,8 @@ void BWindow::Init(BRect new_frame, const char* new_title, window_look new_look,
     top_view->SetViewColor(ui_color(B_PANEL_BACKGROUND_COLOR));
     top_view->Attach(this);
     ResizeBackBuffer();
+    if (offscreen)
+        return;
 
     NativeWindowSpec spec;
     spec.frame = frame;
@@ -110,12 +112,19 @@ BWindow::~BWindow() {
     pulse_runner.reset();
     top_view->Detach();
     top_view.reset();
-    display->DestroyWindow(native_window);
+    if (native_window >= 0)
+        display->DestroyWindow(native_window);
 }
 
-void BWindow::Quit() {
-    // Views are detached by the destructor, in the window's thread.
-    BLooper::Quit();
+// A bitmap's window: its views draw at once into the bitmap's pixels; it has no native window,
+// no thread until someone runs it, and counts as shown so that drawing is never skipped.
+BWindow::BWindow(BBitmap* bitmap)
+    : BLooper("offscreen"), display(DisplayServer::Get()), pixels(bitmap), offscreen(true) {
+    Init(bitmap->Bounds().OffsetToCopy(0, 0), "offscreen", B_NO_BORDER_WINDOW_LOOK,
+         B_NORMAL_WINDOW_FEEL, B_AVOID_FOCUS);
+    hidden_level = 0;
+    // Whoever locks the bitmap may draw, from any thread: the maker does not keep the lock.
+    Unlock();
 }
 
 bool BWindow::QuitRequested() {
@@ -123,8 +132,11 @@ bool BWindow::QuitRequested() {
 }
 
 void BWindow::ResizeBackBuffer() {
+    if (offscreen)
+        return;
     back_buffer = std::make_unique<BBitmap>(
         BRect(0, 0, PixelSize(frame.Width()) - 1, PixelSize(frame.Height()) - 1), B_RGB32);
+    pixels = back_buffer.get();
     update_region.Set(Bounds());
 }
 
@@ -446,11 +458,11 @@ void BWindow::UpdateIfNeeded() {
 }
 
 void BWindow::Flush() const {
-    if (drawn_region.CountRects() == 0 || IsHidden())
+    if (drawn_region.CountRects() == 0 || IsHidden() || offscreen)
         return;
-    display->Present(native_window, static_cast<const uint8*>(back_buffer->Bits()),
-                     back_buffer->BytesPerRow(), back_buffer->PixelWidth(),
-                     back_buffer->PixelHeight(), drawn_region);
+    display->Present(native_window, static_cast<const uint8*>(pixels->Bits()),
+                     pixels->BytesPerRow(), pixels->PixelWidth(), pixels->PixelHeight(),
+                     drawn_region);
     drawn_region.MakeEmpty();
 }
 

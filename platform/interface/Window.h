@@ -24,7 +24,6 @@ public:
             uint32 workspace = B_CURRENT_WORKSPACE);
     ~BWindow() override;
 
-    void Quit() override;
     bool QuitRequested() override;
     void DispatchMessage(BMessage* message, BHandler* handler) override;
     void MessageReceived(BMessage* message) override;
@@ -86,7 +85,7 @@ public:
     void Sync() const;
 
     // The window's pixels, for tests and for views that read them back.
-    const BBitmap* BackBuffer() const { return back_buffer.get(); }
+    const BBitmap* BackBuffer() const { return pixels; }
     native_window_id NativeWindow() const { return native_window; }
 
 protected:
@@ -94,6 +93,9 @@ protected:
 
 private:
     friend class BView;
+    friend class BBitmap;
+
+    explicit BWindow(BBitmap* bitmap);
 
     void Init(BRect frame, const char* title, window_look look, window_feel feel, uint32 flags);
     void ResizeBackBuffer();
@@ -130,7 +132,9 @@ private:
 
     DisplayServer* display;
     native_window_id native_window = -1;
-    std::unique_ptr<BBitmap> back_buffer;
+    std::unique_ptr<BBitmap> back_buffer; // owned by an on-screen window
+    BBitmap* pixels = nullptr;            // what the views draw into
+    bool offscreen = false;
     std::unique_ptr<BView> top_view;
     BRegion update_region;        // to be drawn
     mutable BRegion drawn_region; // drawn, not yet presented

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -369,4 +371,25 @@ TEST_F(WindowFixture, APictureKeepsItsDrawingAndReplaysItElsewhere) {
     ASSERT_TRUE(Display()->GetWindowState(window->NativeWindow(), &state));
     EXPECT_EQ(state.last_presented.Frame(), BRect(10, 20, 14, 24))
         << "drawing outside Draw is presented at the end of the message";
+}
+
+TEST(BitmapViews, DrawStraightIntoTheBitmapFromAnyThread) {
+    ASSERT_TRUE(kHeadless);
+    BBitmap bitmap(BRect(0, 0, 9, 9), B_RGB32, true);
+    auto* view = new BView(bitmap.Bounds(), "offscreen", B_FOLLOW_NONE, B_WILL_DRAW);
+    bitmap.AddChild(view);
+    EXPECT_EQ(bitmap.FindView("offscreen"), view);
+    EXPECT_EQ(bitmap.CountChildren(), 1);
+    std::thread([&] {
+        ASSERT_TRUE(bitmap.Lock());
+        view->SetHighColor(1, 2, 3);
+        view->FillRect(BRect(2, 2, 4, 4));
+        view->Sync();
+        bitmap.Unlock();
+    }).join();
+    EXPECT_EQ(PixelAt(&bitmap, 3, 3), make_color(1, 2, 3));
+    EXPECT_EQ(PixelAt(&bitmap, 5, 5), make_color(0, 0, 0)) << "nothing else is painted";
+
+    BBitmap without_views(BRect(0, 0, 9, 9), B_RGB32);
+    EXPECT_FALSE(without_views.Lock());
 }
