@@ -129,10 +129,6 @@ void BAlert::Choose(int32 index) {
     Quit();
 }
 
-void BAlert::MessageReceived(BMessage* message) {
-    BWindow::MessageReceived(message);
-}
-
 bool BAlert::QuitRequested() {
     if (!chosen && invoker != nullptr && invoker->Message() != nullptr) {
         BMessage message(*invoker->Message());

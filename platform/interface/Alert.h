@@ -47,7 +47,6 @@ public:
     const char* Text() const { return text.c_str(); }
     alert_type Type() const { return type; }
 
-    void MessageReceived(BMessage* message) override;
     bool QuitRequested() override;
 
 private:

@@ -55,10 +55,6 @@ void BView::KeyUp(const char*, int32) {
         NextHandler()->MessageReceived(window->CurrentMessage());
 }
 
-void BView::MessageReceived(BMessage* message) {
-    BHandler::MessageReceived(message);
-}
-
 void BView::MakeFocus(bool focus) {
     if (window != nullptr)
         window->SetFocus(this, focus);

@@ -85,7 +85,6 @@ public:
     virtual void ResizeToPreferred();
     virtual void Show();
     virtual void Hide();
-    void MessageReceived(BMessage* message) override;
 
     // The tree.
     void AddChild(BView* child, BView* before = nullptr);

@@ -209,10 +209,6 @@ void BWindow::DispatchMessage(BMessage* message, BHandler* handler) {
     BLooper::DispatchMessage(message, handler);
 }
 
-void BWindow::MessageReceived(BMessage* message) {
-    BLooper::MessageReceived(message);
-}
-
 bool BWindow::BlockedByModal() const {
     return shown_modal_windows.load() > 0 && !(IsModal(feel) && !IsHidden());
 }
@@ -257,13 +253,13 @@ void BWindow::RouteMouse(BMessage* message) {
             under = nullptr;
         if (mouse_capture != nullptr) {
             DeliverMouseMoved(mouse_capture, where,
-                              under == mouse_capture ? B_INSIDE_VIEW : B_OUTSIDE_VIEW, message);
+                              under == mouse_capture ? B_INSIDE_VIEW : B_OUTSIDE_VIEW);
         } else {
             if (mouse_view != under && mouse_view != nullptr)
-                DeliverMouseMoved(mouse_view, where, B_EXITED_VIEW, message);
+                DeliverMouseMoved(mouse_view, where, B_EXITED_VIEW);
             if (under != nullptr)
                 DeliverMouseMoved(under, where,
-                                  mouse_view == under ? B_INSIDE_VIEW : B_ENTERED_VIEW, message);
+                                  mouse_view == under ? B_INSIDE_VIEW : B_ENTERED_VIEW);
         }
         mouse_view = under;
         UpdateCursor();
@@ -274,7 +270,7 @@ void BWindow::RouteMouse(BMessage* message) {
     }
 }
 
-void BWindow::DeliverMouseMoved(BView* view, BPoint window_where, uint32 transit, BMessage*) {
+void BWindow::DeliverMouseMoved(BView* view, BPoint window_where, uint32 transit) {
     view->MouseMoved(view->ConvertFromWindow(window_where), transit, nullptr);
 }
 

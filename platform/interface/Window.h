@@ -26,7 +26,6 @@ public:
 
     bool QuitRequested() override;
     void DispatchMessage(BMessage* message, BHandler* handler) override;
-    void MessageReceived(BMessage* message) override;
 
     virtual void FrameMoved(BPoint new_position);
     virtual void FrameResized(float new_width, float new_height);
@@ -103,7 +102,7 @@ private:
     void RouteMouse(BMessage* message);
     void RouteKey(BMessage* message);
     void RouteDrop(BMessage* message);
-    void DeliverMouseMoved(BView* view, BPoint window_where, uint32 transit, BMessage* message);
+    void DeliverMouseMoved(BView* view, BPoint window_where, uint32 transit);
     bool BlockedByModal() const;
 
     // Called by views.

@@ -393,3 +393,82 @@ TEST(BitmapViews, DrawStraightIntoTheBitmapFromAnyThread) {
     BBitmap without_views(BRect(0, 0, 9, 9), B_RGB32);
     EXPECT_FALSE(without_views.Lock());
 }
+
+TEST_F(WindowFixture, ViewColoursBitmapsAndStateDecideWhatIsErased) {
+    BBitmap tile(BRect(0, 0, 1, 1), B_RGB32);
+    auto* tile_pixels = static_cast<uint8*>(tile.Bits());
+    tile_pixels[2] = 250; // the tile's top-left pixel is red, the rest black
+    auto* tiled = new RecordingView(BRect(0, 0, 9, 9), "tiled");
+    auto* transparent = new RecordingView(BRect(20, 0, 29, 9), "transparent");
+    InWindow([&] {
+        window->AddChild(tiled);
+        window->AddChild(transparent);
+        tiled->SetViewBitmap(&tile);
+        transparent->SetViewColor(B_TRANSPARENT_COLOR);
+        window->Show();
+    });
+    const BBitmap* buffer = window->BackBuffer();
+    EXPECT_EQ(PixelAt(buffer, 0, 0), make_color(250, 0, 0));
+    EXPECT_EQ(PixelAt(buffer, 2, 2), make_color(250, 0, 0)) << "the bitmap repeats";
+    EXPECT_EQ(PixelAt(buffer, 3, 2), make_color(0, 0, 0));
+    EXPECT_EQ(PixelAt(buffer, 25, 5), make_color(0, 0, 0))
+        << "a transparent view is not erased: the new buffer's black stays";
+
+    InWindow([&] {
+        tiled->SetHighColor(1, 1, 1);
+        tiled->PushState();
+        tiled->SetHighColor(9, 9, 9);
+        tiled->SetDrawingMode(B_OP_INVERT);
+        tiled->PopState();
+        EXPECT_EQ(tiled->HighColor(), make_color(1, 1, 1));
+        EXPECT_EQ(tiled->DrawingMode(), B_OP_COPY);
+    });
+}
+
+TEST_F(WindowFixture, GetMouseGivesThePointerInViewCoordinates) {
+    auto* view = new RecordingView(BRect(10, 20, 59, 69), "view");
+    InWindow([&] {
+        window->AddChild(view);
+        window->Show();
+    });
+    Display()->SetMouse(BPoint(115, 125), B_SECONDARY_MOUSE_BUTTON);
+    InWindow([&] {
+        BPoint where;
+        uint32 buttons = 0;
+        view->GetMouse(&where, &buttons);
+        EXPECT_EQ(where, BPoint(5, 5)) << "the window's content starts at (100, 100)";
+        EXPECT_EQ(buttons, uint32(B_SECONDARY_MOUSE_BUTTON));
+    });
+    Display()->SetMouse(BPoint(0, 0), 0);
+}
+
+TEST_F(WindowFixture, AKeyTheFocusViewLeavesReachesTheWindow) {
+    auto* plain = new BView(BRect(0, 0, 9, 9), "plain", B_FOLLOW_NONE, 0);
+    InWindow([&] {
+        window->AddChild(plain);
+        window->Show();
+        plain->MakeFocus();
+    });
+    BMessage key(B_KEY_DOWN);
+    key.AddString("bytes", "x");
+    Post(key);
+    ASSERT_FALSE(window->received.empty());
+    EXPECT_EQ(window->received.back(), uint32(B_KEY_DOWN));
+}
+
+TEST_F(WindowFixture, AShownModalWindowKeepsInputFromTheOthers) {
+    auto* view = new RecordingView(BRect(0, 0, 99, 99), "view");
+    InWindow([&] {
+        window->AddChild(view);
+        window->Show();
+    });
+    auto* modal =
+        new BWindow(BRect(0, 0, 99, 99), "Modal", B_MODAL_WINDOW_LOOK, B_MODAL_APP_WINDOW_FEEL, 0);
+    modal->Show();
+    Post(Mouse(B_MOUSE_DOWN, BPoint(5, 5)));
+    EXPECT_TRUE(view->events.empty());
+    modal->Lock();
+    modal->Quit();
+    Post(Mouse(B_MOUSE_DOWN, BPoint(5, 5)));
+    EXPECT_EQ(view->events, (std::vector<std::string>{"down 5,5"}));
+}
