@@ -337,12 +337,7 @@ BRect BView::ConvertFromScreen(BRect rect) const {
     return rect.OffsetByCopy(-offset.x, -offset.y);
 }
 
-void BView::SetFlags(uint32 new_flags) {
-    bool pulse_changed = (flags ^ new_flags) & B_PULSE_NEEDED;
-    flags = new_flags;
-    if (pulse_changed && window != nullptr)
-        window->ViewTreeChanged(BRect(), nullptr);
-}
+void BView::SetFlags(uint32 new_flags) { flags = new_flags; }
 
 // Drawing state.
 
@@ -499,7 +494,6 @@ status_t BView::SetMouseEventMask(uint32 mask, uint32) {
 }
 
 status_t BView::SetEventMask(uint32 mask, uint32 options) {
-    mouse_event_mask = mask;
     return SetMouseEventMask(mask, options);
 }
 

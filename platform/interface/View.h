@@ -252,7 +252,6 @@ private:
     State state;
     std::vector<State> saved_states;
     const BCursor* cursor = nullptr;
-    uint32 mouse_event_mask = 0;
     // In window coordinates: what of the view and its children can be seen (its frame clipped by
     // its ancestors, without what siblings above it cover), and what of that the view itself
     // draws (without its children).
