@@ -5,8 +5,14 @@
 #include <Application.h>
 #include <Bitmap.h>
 #include <Box.h>
+#include <Button.h>
+#include <CheckBox.h>
 #include <DisplayServer.h>
+#include <ListView.h>
 #include <MessageRunner.h>
+#include <RadioButton.h>
+#include <StatusBar.h>
+#include <StringItem.h>
 #include <StringView.h>
 #include <View.h>
 #include <Window.h>
@@ -77,6 +83,54 @@ public:
     }
 };
 
+// The controls of the kit so far: buttons, a check box, radio buttons, a list and a status bar.
+class ControlsWindow : public BWindow {
+public:
+    ControlsWindow()
+        : BWindow(BRect(100, 420, 499, 619), "Vexo kit controls", B_TITLED_WINDOW, B_NOT_ZOOMABLE) {
+        auto* base = new BView(Bounds(), "base", B_FOLLOW_ALL, B_WILL_DRAW);
+        base->SetViewColor(ui_color(B_PANEL_BACKGROUND_COLOR));
+        AddChild(base);
+        auto* ok = new BButton(BRect(300, 160, 389, 187), "ok", "OK", new BMessage('okay'));
+        base->AddChild(ok);
+        ok->MakeDefault(true);
+        base->AddChild(
+            new BButton(BRect(200, 160, 289, 187), "cancel", "Cancel", new BMessage('cncl')));
+        auto* check =
+            new BCheckBox(BRect(10, 10, 180, 30), "check", "A check box", new BMessage('chck'));
+        check->SetValue(B_CONTROL_ON);
+        base->AddChild(check);
+        auto* first =
+            new BRadioButton(BRect(10, 36, 180, 56), "first", "First choice", new BMessage('frst'));
+        first->SetValue(B_CONTROL_ON);
+        base->AddChild(first);
+        base->AddChild(new BRadioButton(BRect(10, 60, 180, 80), "second", "Second choice",
+                                        new BMessage('scnd')));
+        list = new BListView(BRect(200, 10, 389, 100), "list");
+        for (const char* rate : {"48000", "44100", "32000", "22050"})
+            list->AddItem(new BStringItem(rate));
+        list->Select(1);
+        base->AddChild(list);
+        auto* progress = new BStatusBar(BRect(10, 110, 389, 150), "progress", "Working");
+        progress->SetMaxValue(100);
+        progress->Update(60);
+        base->AddChild(progress);
+    }
+
+    ~ControlsWindow() override {
+        for (int32 index = list->CountItems() - 1; index >= 0; index--)
+            delete list->RemoveItem(index);
+    }
+
+    bool QuitRequested() override {
+        be_app->PostMessage(B_QUIT_REQUESTED);
+        return true;
+    }
+
+private:
+    BListView* list;
+};
+
 class DemoApplication : public BApplication {
 public:
     explicit DemoApplication(bigtime_t lifetime)
@@ -84,6 +138,7 @@ public:
 
     void ReadyToRun() override {
         (new DemoWindow)->Show();
+        (new ControlsWindow)->Show();
         auto* alert = new BAlert("", "This is an alert of the interface kit.", "OK");
         alert->MoveTo(560, 140);
         alert->Go(nullptr);

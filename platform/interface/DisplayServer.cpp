@@ -13,7 +13,10 @@ DisplayServer* DisplayServer::Get() {
         const char* choice = getenv("VEXO_DISPLAY");
         if (choice != nullptr && strcmp(choice, "headless") == 0)
             return new HeadlessDisplay;
-        return new SdlDisplay;
+        // The display's thread stops before the libraries it uses (Xlib) are torn down at exit.
+        static SdlDisplay* sdl_display = new SdlDisplay;
+        atexit([] { sdl_display->Shutdown(); });
+        return sdl_display;
     }();
     return display;
 }

@@ -337,7 +337,9 @@ BRect BView::ConvertFromScreen(BRect rect) const {
     return rect.OffsetByCopy(-offset.x, -offset.y);
 }
 
-void BView::SetFlags(uint32 new_flags) { flags = new_flags; }
+void BView::SetFlags(uint32 new_flags) {
+    flags = new_flags;
+}
 
 // Drawing state.
 
@@ -534,7 +536,10 @@ template <typename Paint> void BView::PaintWith(BRect extent, Paint&& paint) {
     if (!PreparePainter(&painter))
         return;
     paint(painter);
-    window->MarkDrawn(ConvertToWindow(extent));
+    // The update pass presents its whole region anyway; drawing outside it marks what it
+    // can have touched.
+    if (drawing_clip == nullptr)
+        window->MarkDrawn(ConvertToWindow(extent), painter.Clipping());
 }
 
 namespace {
@@ -781,7 +786,9 @@ void BView::DrawPicture(const BPicture* picture, BPoint where) {
         painter.State() = step.state;
         painter.State().origin = origin + where;
         step.paint(painter);
-        window->MarkDrawn(ConvertToWindow(step.extent.OffsetByCopy(where.x, where.y)));
+        if (drawing_clip == nullptr)
+            window->MarkDrawn(ConvertToWindow(step.extent.OffsetByCopy(where.x, where.y)),
+                              painter.Clipping());
     }
 }
 

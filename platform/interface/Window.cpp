@@ -502,8 +502,10 @@ void BWindow::AddToUpdate(const BRegion& region) {
     RequestUpdate();
 }
 
-void BWindow::MarkDrawn(BRect window_rect) {
-    drawn_region.Include(window_rect & Bounds());
+void BWindow::MarkDrawn(BRect window_rect, const BRegion& clipping) {
+    BRegion drawn(window_rect);
+    drawn.IntersectWith(&clipping);
+    drawn_region.Include(&drawn);
     RequestUpdate();
 }
 

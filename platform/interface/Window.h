@@ -112,7 +112,7 @@ private:
     void InvalidateRegion(BRect window_rect, const BRegion& limit);
     void AddToUpdate(const BRegion& region);
     void RequestUpdate();
-    void MarkDrawn(BRect window_rect);
+    void MarkDrawn(BRect window_rect, const BRegion& clipping);
     void GetMouseState(BPoint* screen_where, uint32* buttons) const;
     void SetMouseCapture(BView* view, bool capture);
     void UpdateCursor();

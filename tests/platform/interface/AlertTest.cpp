@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <thread>
 
@@ -16,10 +17,11 @@ class ChoiceLooper : public BLooper {
 public:
     ChoiceLooper() : BLooper("choices") {}
     void MessageReceived(BMessage* message) override {
-        if (message->what == 'chos')
-            message->FindInt32("which", &which);
+        int32 chosen = -100;
+        if (message->what == 'chos' && message->FindInt32("which", &chosen) == B_OK)
+            which = chosen;
     }
-    int32 which = -100;
+    std::atomic<int32> which{-100};
 };
 
 BMessage Mouse(uint32 what, BPoint where) {

@@ -36,8 +36,14 @@ bool HasDisplay() {
 }
 
 // SDL's video belongs to one thread of the process, so all tests share one display.
+// It stops before the process's libraries are torn down, as DisplayServer::Get arranges for the
+// editor's display.
 SdlDisplay* SharedDisplay() {
-    static SdlDisplay* display = new SdlDisplay;
+    static SdlDisplay* display = [] {
+        auto* shared = new SdlDisplay;
+        atexit([] { SharedDisplay()->Shutdown(); });
+        return shared;
+    }();
     return display;
 }
 
