@@ -10,7 +10,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <chrono>
+#include <cstdlib>
 #include <cstring>
+#include <thread>
 #include <future>
 
 namespace {
@@ -67,6 +70,15 @@ bool IsWantedDriver() {
         return true;
     const char* wanted = SDL_GetHint(SDL_HINT_VIDEODRIVER);
     return wanted != nullptr && std::strstr(wanted, driver) != nullptr;
+}
+
+constexpr int kConnectAttempts = 5;
+constexpr auto kConnectPause = std::chrono::milliseconds(200);
+
+bool IsDisplayNamed() {
+    const char* x11 = getenv("DISPLAY");
+    const char* wayland = getenv("WAYLAND_DISPLAY");
+    return (x11 != nullptr && x11[0] != '\0') || (wayland != nullptr && wayland[0] != '\0');
 }
 
 } // namespace
@@ -130,13 +142,27 @@ void SdlDisplay::StartVideo() {
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     SDL_SetHint(SDL_HINT_APP_NAME, "Vexo");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        problem = std::string(kNoDisplay) + " (SDL: " + SDL_GetError() + ")";
-        init_status = B_ERROR;
-        return;
+    // A display that is there but busy (many programs connecting at once) can refuse a
+    // connection for a moment, and SDL then falls back on its offscreen driver: try again a few
+    // times before giving up, but only when a display is named at all.
+    for (int attempt = 1;; attempt++) {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+            problem = std::string(kNoDisplay) + " (SDL: " + SDL_GetError() + ")";
+            init_status = B_ERROR;
+            return;
+        }
+        if (IsWantedDriver())
+            break;
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        if (attempt == kConnectAttempts || !IsDisplayNamed()) {
+            problem = kNoDisplay;
+            init_status = B_ERROR;
+            return;
+        }
+        std::this_thread::sleep_for(kConnectPause);
     }
     wake_event = SDL_RegisterEvents(1);
-    if (!IsWantedDriver() || wake_event == Uint32(-1)) {
+    if (wake_event == Uint32(-1)) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         problem = kNoDisplay;
         init_status = B_ERROR;
