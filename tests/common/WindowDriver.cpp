@@ -1,0 +1,56 @@
+#include "WindowDriver.h"
+
+#include <string>
+
+rgb_color PixelAt(const BBitmap* bitmap, int32 x, int32 y) {
+    const uint8* pixel =
+        static_cast<const uint8*>(bitmap->Bits()) + y * bitmap->BytesPerRow() + x * 4;
+    return rgb_color{pixel[2], pixel[1], pixel[0], 255};
+}
+
+WindowDriver::~WindowDriver() {
+    if (window->Lock())
+        window->Quit();
+}
+
+void WindowDriver::Show(std::initializer_list<BView*> views) {
+    InWindow([&] {
+        for (BView* view : views)
+            window->AddChild(view);
+        window->Show();
+    });
+}
+
+void WindowDriver::Post(BMessage message) {
+    window->PostMessage(&message);
+    ASSERT_TRUE(window->WaitUntilIdle(kTimeout));
+}
+
+void WindowDriver::Mouse(uint32 what, BPoint where, uint32 buttons, int32 clicks,
+                         uint32 modifier_keys) {
+    BMessage message(what);
+    message.AddPoint("where", where);
+    message.AddInt32("buttons", what == B_MOUSE_UP ? 0 : int32(buttons));
+    message.AddInt32("clicks", clicks);
+    message.AddInt32("modifiers", int32(modifier_keys));
+    Post(message);
+}
+
+void WindowDriver::Click(BPoint where, int32 clicks, uint32 modifier_keys) {
+    Mouse(B_MOUSE_DOWN, where, B_PRIMARY_MOUSE_BUTTON, clicks, modifier_keys);
+    Mouse(B_MOUSE_UP, where, 0, clicks, modifier_keys);
+}
+
+void WindowDriver::Key(char raw_char, uint32 modifier_keys, int32 key) {
+    BMessage message(B_KEY_DOWN);
+    message.AddInt32("key", key);
+    message.AddInt32("modifiers", int32(modifier_keys));
+    message.AddInt32("raw_char", raw_char);
+    message.AddString("bytes", std::string(1, raw_char).c_str());
+    Post(message);
+}
+
+void WindowDriver::Type(const char* text) {
+    for (const char* byte = text; *byte != '\0'; byte++)
+        Key(*byte);
+}

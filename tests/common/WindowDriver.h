@@ -1,0 +1,52 @@
+#pragma once
+
+#include <Window.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+// Windows made by a test program that includes this header use the headless display.
+inline const bool kHeadlessDisplay = setenv("VEXO_DISPLAY", "headless", 1) == 0;
+
+// The colour of one pixel of a 32-bit bitmap (blue, green, red, alpha in memory).
+rgb_color PixelAt(const BBitmap* bitmap, int32 x, int32 y);
+
+// Drives one window of the headless display from a test: runs code under the window's lock,
+// posts input the way the display would and waits until the window has handled it, and reads
+// the window's pixels. The driver quits the window when it goes.
+class WindowDriver {
+public:
+    static constexpr bigtime_t kTimeout = 5000000;
+
+    explicit WindowDriver(BWindow* window) : window(window) {}
+    ~WindowDriver();
+    WindowDriver(const WindowDriver&) = delete;
+    WindowDriver& operator=(const WindowDriver&) = delete;
+
+    // Runs the action with the window locked, then waits until the window is idle.
+    template <typename Action> void InWindow(Action action) {
+        ASSERT_TRUE(window->Lock());
+        action();
+        window->Unlock();
+        ASSERT_TRUE(window->WaitUntilIdle(kTimeout));
+    }
+
+    // Adds the views to the window and shows it.
+    void Show(std::initializer_list<BView*> views);
+
+    void Post(BMessage message);
+    // A mouse message at a point of the window.
+    void Mouse(uint32 what, BPoint where, uint32 buttons = B_PRIMARY_MOUSE_BUTTON,
+               int32 clicks = 1, uint32 modifier_keys = 0);
+    // A press and a release of the primary button at a point of the window.
+    void Click(BPoint where, int32 clicks = 1, uint32 modifier_keys = 0);
+    // A key-down with its raw character, as the display sends one for a key.
+    void Key(char raw_char, uint32 modifier_keys = 0, int32 key = 0);
+    // Key-downs for every byte of a text, as typing it would send.
+    void Type(const char* text);
+
+    rgb_color PixelAt(int32 x, int32 y) const { return ::PixelAt(window->BackBuffer(), x, y); }
+
+    BWindow* const window;
+};
