@@ -9,6 +9,8 @@ enum : uint32 {
     B_QUIT_REQUESTED = '_QRQ',
     B_READY_TO_RUN = '_RTR',
     B_REFS_RECEIVED = '_RRC',
+    B_SAVE_REQUESTED = '_SRQ',
+    B_CANCEL = '_CNC',
     B_PULSE = '_PUL',
     B_KEY_DOWN = '_KYD',
     B_KEY_UP = '_KYU',
