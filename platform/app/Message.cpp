@@ -138,6 +138,23 @@ BMessage::~BMessage() = default;
 
 BMessage& BMessage::operator=(const BMessage& other) = default;
 
+BPoint BMessage::DropPoint(BPoint* offset) const {
+    if (offset != nullptr)
+        *offset = drop_offset;
+    BPoint point;
+    FindPoint("_drop_point_", &point);
+    return point;
+}
+
+void BMessage::MarkDropped(BPoint screen_point, BPoint offset) {
+    if (ReplacePoint("_drop_point_", screen_point) != B_OK) {
+        RemoveName("_drop_point_");
+        AddPoint("_drop_point_", screen_point);
+    }
+    dropped = true;
+    drop_offset = offset;
+}
+
 BMessage::Field* BMessage::FindField(const char* name) {
     return const_cast<Field*>(static_cast<const BMessage*>(this)->FindField(name));
 }

@@ -43,6 +43,13 @@ public:
     status_t MakeEmpty();
     void PrintToStream() const;
 
+    // Drag and drop. A dropped message carries its drop point, in screen coordinates, in the
+    // field "_drop_point_"; the offset is where the pointer held what was dragged.
+    bool WasDropped() const { return dropped; }
+    BPoint DropPoint(BPoint* offset = nullptr) const;
+    // Marks the message as dropped at a point of the screen: done by whoever delivers a drop.
+    void MarkDropped(BPoint screen_point, BPoint offset = BPoint());
+
     // Flattening.
     ssize_t FlattenedSize() const;
     status_t Flatten(char* buffer, ssize_t size) const;
@@ -187,4 +194,6 @@ private:
     status_t UnflattenFrom(const uint8* bytes, size_t size, int depth);
 
     std::vector<Field> fields;
+    bool dropped = false;
+    BPoint drop_offset;
 };

@@ -93,11 +93,6 @@ void BControl::DetachedFromWindow() {
 void BControl::MakeFocus(bool focus) {
     if (focus == IsFocus() || Window() == nullptr)
         return;
-    // The window only records the new focus, so the view losing it is told here and can take
-    // its focus mark away.
-    BView* previous = Window()->CurrentFocus();
-    if (focus && previous != nullptr)
-        previous->MakeFocus(false);
     BView::MakeFocus(focus);
     Invalidate();
 }

@@ -372,7 +372,7 @@ void SdlEventTranslator::SendDrop(uint32 sdl_window, BMessage* drop) {
     int x = 0;
     int y = 0;
     SDL_GetGlobalMouseState(&x, &y);
-    drop->AddPoint("_drop_point_", BPoint(float(x), float(y)));
+    drop->MarkDropped(BPoint(float(x), float(y)));
     window->Post(drop);
 }
 

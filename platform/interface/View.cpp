@@ -3,6 +3,7 @@
 #include <Window.h>
 
 #include <Bitmap.h>
+#include <DragSession.h>
 #include <Painter.h>
 #include <Picture.h>
 #include <TextMask.h>
@@ -55,9 +56,14 @@ void BView::KeyUp(const char*, int32) {
         NextHandler()->MessageReceived(window->CurrentMessage());
 }
 
+// The view that had the focus is told that it lost it, so that it can take its focus mark away.
 void BView::MakeFocus(bool focus) {
-    if (window != nullptr)
-        window->SetFocus(this, focus);
+    if (window == nullptr)
+        return;
+    BView* previous = window->CurrentFocus();
+    if (focus && previous != nullptr && previous != this)
+        previous->MakeFocus(false);
+    window->SetFocus(this, focus);
 }
 
 bool BView::IsFocus() const {
@@ -754,6 +760,38 @@ void BView::SetViewCursor(const BCursor* new_cursor, bool) {
     cursor = new_cursor;
     if (window != nullptr)
         window->UpdateCursor();
+}
+
+void BView::DragMessage(BMessage* message, BRect drag_rect, BHandler*) {
+    if (message != nullptr && window != nullptr)
+        DragSession::Start(window, *message, ConvertToScreen(drag_rect), PointerOnScreen(),
+                           nullptr, B_OP_COPY);
+}
+
+void BView::DragMessage(BMessage* message, BBitmap* bitmap, BPoint offset, BHandler* reply_to) {
+    DragMessage(message, bitmap, B_OP_COPY, offset, reply_to);
+}
+
+void BView::DragMessage(BMessage* message, BBitmap* bitmap, drawing_mode mode, BPoint offset,
+                        BHandler*) {
+    if (message == nullptr || window == nullptr || bitmap == nullptr) {
+        delete bitmap;
+        return;
+    }
+    BPoint pointer = PointerOnScreen();
+    BRect outline = bitmap->Bounds().OffsetToCopy(pointer - offset);
+    DragSession::Start(window, *message, outline, pointer, bitmap, mode);
+}
+
+// Where the pointer is: the place of the mouse message being handled, when there is one.
+BPoint BView::PointerOnScreen() const {
+    BPoint where;
+    const BMessage* message = window->CurrentMessage();
+    if (message != nullptr && message->FindPoint("where", &where) == B_OK)
+        return window->ConvertToScreen(where);
+    uint32 buttons = 0;
+    window->GetMouseState(&where, &buttons);
+    return where;
 }
 
 // Pictures: between BeginPicture and EndPicture every drawing step is kept instead of drawn,

@@ -208,6 +208,15 @@ public:
     status_t SetEventMask(uint32 mask, uint32 options = 0);
     void SetViewCursor(const BCursor* cursor, bool sync = true);
 
+    // Starts dragging a copy of the message while a button is held: it is dropped where the
+    // buttons are released. The outline is in this view's coordinates; a dragged bitmap is held
+    // at `offset` and belongs to the drag from now on. Replies are not delivered.
+    void DragMessage(BMessage* message, BRect drag_rect, BHandler* reply_to = nullptr);
+    void DragMessage(BMessage* message, BBitmap* bitmap, BPoint offset,
+                     BHandler* reply_to = nullptr);
+    void DragMessage(BMessage* message, BBitmap* bitmap, drawing_mode mode, BPoint offset,
+                     BHandler* reply_to = nullptr);
+
 private:
     friend class BWindow;
 
@@ -238,6 +247,7 @@ private:
     PainterState CurrentPainterState() const;
     template <typename Paint> void PaintWith(BRect extent, Paint&& paint);
     void TileViewBitmap(const BRegion& region);
+    BPoint PointerOnScreen() const;
 
     BRect frame;
     BPoint scroll_offset;

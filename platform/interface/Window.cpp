@@ -1,8 +1,11 @@
 #include <Window.h>
 
+#include <DragSession.h>
+
 #include <Application.h>
 #include <Autolock.h>
 #include <Cursor.h>
+#include <DragSession.h>
 #include <InterfaceDefs.h>
 
 #include <algorithm>
@@ -156,6 +159,10 @@ void BWindow::DispatchMessage(BMessage* message, BHandler* handler) {
             RouteMouse(message);
         return;
     }
+    if (message->WasDropped() && handler == this) {
+        RouteDrop(message);
+        return;
+    }
     switch (message->what) {
     case B_PULSE:
         if (handler == this) {
@@ -196,13 +203,6 @@ void BWindow::DispatchMessage(BMessage* message, BHandler* handler) {
     case kUpdateCode:
         update_requested = false;
         return;
-    case B_SIMPLE_DATA:
-    case B_MIME_DATA:
-        if (handler == this && message->HasPoint("_drop_point_")) {
-            RouteDrop(message);
-            return;
-        }
-        break;
     default:
         break;
     }
@@ -246,8 +246,10 @@ void BWindow::RouteMouse(BMessage* message) {
             target->MouseUp(target->ConvertFromWindow(where));
         // A capture asked for during a click lasts until the buttons are released.
         mouse_capture = nullptr;
+        DragSession::Drop(this, ScreenPointOf(message, where));
         break;
     case B_MOUSE_MOVED: {
+        DragSession::PointerMoved(this, ScreenPointOf(message, where));
         bool left_window = message->HasInt32("be:window_exited");
         if (left_window)
             under = nullptr;
@@ -270,15 +272,22 @@ void BWindow::RouteMouse(BMessage* message) {
     }
 }
 
+// While a drag from this window is under way the views see the dragged message.
 void BWindow::DeliverMouseMoved(BView* view, BPoint window_where, uint32 transit) {
-    view->MouseMoved(view->ConvertFromWindow(window_where), transit, nullptr);
+    view->MouseMoved(view->ConvertFromWindow(window_where), transit,
+                     DragSession::MessageFor(this));
+}
+
+BPoint BWindow::ScreenPointOf(const BMessage* message, BPoint window_where) const {
+    BPoint screen_where;
+    if (message->FindPoint("screen_where", &screen_where) == B_OK)
+        return screen_where;
+    return ConvertToScreen(window_where);
 }
 
 // A drop goes to the view under the drop point, and up the handler chain from there.
 void BWindow::RouteDrop(BMessage* message) {
-    BPoint screen_point;
-    message->FindPoint("_drop_point_", &screen_point);
-    BView* target = top_view->ViewAt(ConvertFromScreen(screen_point));
+    BView* target = top_view->ViewAt(ConvertFromScreen(message->DropPoint()));
     if (target != nullptr)
         target->MessageReceived(message);
     else

@@ -103,6 +103,7 @@ private:
     void RouteKey(BMessage* message);
     void RouteDrop(BMessage* message);
     void DeliverMouseMoved(BView* view, BPoint window_where, uint32 transit);
+    BPoint ScreenPointOf(const BMessage* message, BPoint window_where) const;
     bool BlockedByModal() const;
 
     // Called by views.
