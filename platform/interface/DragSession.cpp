@@ -32,7 +32,7 @@ bool WindowContains(BWindow* window, BPoint point, bool already_locked) {
 struct DragSession::Drag {
     BWindow* source;
     BMessage message;
-    BPoint offset;      // of the pointer from the image's top left
+    BPoint offset; // of the pointer from the image's top left
     BWindow* image_window;
 };
 
@@ -41,8 +41,8 @@ std::unique_ptr<DragSession::Drag> DragSession::current;
 
 void DragSession::Start(BWindow* source, const BMessage& message, BRect outline, BPoint pointer,
                         BBitmap* image, drawing_mode mode) {
-    auto drag = std::make_unique<Drag>(Drag{source, message, pointer - outline.LeftTop(),
-                                            MakeImageWindow(outline, image, mode)});
+    auto drag = std::make_unique<Drag>(
+        Drag{source, message, pointer - outline.LeftTop(), MakeImageWindow(outline, image, mode)});
     std::unique_ptr<Drag> previous;
     {
         std::lock_guard guard(mutex);

@@ -13,7 +13,7 @@ WindowDriver::~WindowDriver() {
         window->Quit();
 }
 
-void WindowDriver::Show(std::initializer_list<BView*> views) {
+void WindowDriver::Show(const std::vector<BView*>& views) {
     InWindow([&] {
         for (BView* view : views)
             window->AddChild(view);

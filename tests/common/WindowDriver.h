@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <vector>
 
 // Windows made by a test program that includes this header use the headless display.
 inline const bool kHeadlessDisplay = setenv("VEXO_DISPLAY", "headless", 1) == 0;
@@ -33,12 +34,12 @@ public:
     }
 
     // Adds the views to the window and shows it.
-    void Show(std::initializer_list<BView*> views);
+    void Show(const std::vector<BView*>& views);
 
     void Post(BMessage message);
     // A mouse message at a point of the window.
-    void Mouse(uint32 what, BPoint where, uint32 buttons = B_PRIMARY_MOUSE_BUTTON,
-               int32 clicks = 1, uint32 modifier_keys = 0);
+    void Mouse(uint32 what, BPoint where, uint32 buttons = B_PRIMARY_MOUSE_BUTTON, int32 clicks = 1,
+               uint32 modifier_keys = 0);
     // A press and a release of the primary button at a point of the window.
     void Click(BPoint where, int32 clicks = 1, uint32 modifier_keys = 0);
     // A key-down with its raw character, as the display sends one for a key.
@@ -46,7 +47,7 @@ public:
     // Key-downs for every byte of a text, as typing it would send.
     void Type(const char* text);
 
-    rgb_color PixelAt(int32 x, int32 y) const { return ::PixelAt(window->BackBuffer(), x, y); }
+    const BBitmap* Pixels() const { return window->BackBuffer(); }
 
     BWindow* const window;
 };

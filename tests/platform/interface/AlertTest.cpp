@@ -1,4 +1,5 @@
 #include <Alert.h>
+#include <WindowDriver.h>
 #include <HeadlessDisplay.h>
 #include <LooperRegistry.h>
 
@@ -9,8 +10,6 @@
 #include <thread>
 
 namespace {
-
-const bool kHeadless = setenv("VEXO_DISPLAY", "headless", 1) == 0;
 
 // Receives the choices of alerts shown with an invoker.
 class ChoiceLooper : public BLooper {
@@ -61,7 +60,7 @@ BAlert* ShownAlert() {
 } // namespace
 
 TEST(Alert, LaysOutItsButtonsRightToLeftWithTheDefaultLast) {
-    ASSERT_TRUE(kHeadless);
+    ASSERT_TRUE(kHeadlessDisplay);
     auto* alert = new BAlert("", "Save changes to the document before quitting?", "Save", "Discard",
                              "Cancel");
     EXPECT_EQ(alert->CountButtons(), 3);
@@ -75,7 +74,7 @@ TEST(Alert, LaysOutItsButtonsRightToLeftWithTheDefaultLast) {
 }
 
 TEST(Alert, AnInvokerReceivesTheClickedButton) {
-    ASSERT_TRUE(kHeadless);
+    ASSERT_TRUE(kHeadlessDisplay);
     auto* choices = new ChoiceLooper;
     choices->Run();
     auto* alert = new BAlert("", "The file could not be saved.", "OK", "Retry");
@@ -90,7 +89,7 @@ TEST(Alert, AnInvokerReceivesTheClickedButton) {
 }
 
 TEST(Alert, GoWaitsForTheChoiceAndReturnPressesTheDefault) {
-    ASSERT_TRUE(kHeadless);
+    ASSERT_TRUE(kHeadlessDisplay);
     int32 result = -100;
     std::thread asker([&] {
         auto* alert = new BAlert("", "Out of memory.", "Cancel", "OK");

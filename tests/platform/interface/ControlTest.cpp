@@ -2,6 +2,7 @@
 #include <CheckBox.h>
 #include <RadioButton.h>
 #include <Window.h>
+#include <WindowDriver.h>
 
 #include <gtest/gtest.h>
 
@@ -13,17 +14,7 @@
 
 namespace {
 
-// Every window of this program uses the headless display.
-const bool kHeadless = setenv("VEXO_DISPLAY", "headless", 1) == 0;
-
 constexpr uint32 kCommand = 'ctlC';
-constexpr bigtime_t kTimeout = 5000000;
-
-rgb_color PixelAt(const BBitmap* bitmap, int32 x, int32 y) {
-    const uint8* pixel =
-        static_cast<const uint8*>(bitmap->Bits()) + y * bitmap->BytesPerRow() + x * 4;
-    return rgb_color{pixel[2], pixel[1], pixel[0], 255};
-}
 
 // The darkest red component in a rectangle of the window: where the label's strokes are.
 uint8 DarkestIn(const BBitmap* bitmap, BRect rect) {
@@ -93,61 +84,18 @@ BControl* MakeRadioButton(BRect frame) {
     return new BRadioButton(frame, "radio button", "Mono", new BMessage(kCommand));
 }
 
-class ControlTest : public ::testing::Test {
+class ControlTest : public ::testing::Test, public WindowDriver {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(kHeadless);
-        window = new TestWindow;
-    }
-    void TearDown() override {
-        if (window->Lock())
-            window->Quit();
-    }
+    ControlTest()
+        : WindowDriver(new TestWindow), window(static_cast<TestWindow*>(WindowDriver::window)) {}
 
-    template <typename Action> void InWindow(Action action) {
-        ASSERT_TRUE(window->Lock());
-        action();
-        window->Unlock();
-        ASSERT_TRUE(window->WaitUntilIdle(kTimeout));
-    }
+    void SetUp() override { ASSERT_TRUE(kHeadlessDisplay); }
 
-    // Adds the views to the window and shows it.
-    void Show(std::vector<BView*> views) {
-        InWindow([&] {
-            for (BView* view : views)
-                window->AddChild(view);
-            window->Show();
-        });
-    }
-
-    void Post(BMessage message) {
-        window->PostMessage(&message);
-        ASSERT_TRUE(window->WaitUntilIdle(kTimeout));
-    }
-
-    void Mouse(uint32 what, BPoint where) {
-        BMessage message(what);
-        message.AddPoint("where", where);
-        message.AddInt32("buttons", what == B_MOUSE_DOWN ? B_PRIMARY_MOUSE_BUTTON : 0);
-        message.AddInt32("clicks", 1);
-        Post(message);
-    }
-
+    using WindowDriver::Click;
     // A press and release at the middle of a view of the window.
     void Click(const BView* view) {
         BRect frame = view->ConvertToWindow(view->Bounds());
-        BPoint middle((frame.left + frame.right) / 2, (frame.top + frame.bottom) / 2);
-        Mouse(B_MOUSE_DOWN, middle);
-        Mouse(B_MOUSE_UP, middle);
-    }
-
-    void Key(char byte, uint32 key_modifiers = 0) {
-        BMessage message(B_KEY_DOWN);
-        const char bytes[] = {byte, '\0'};
-        message.AddString("bytes", bytes);
-        message.AddInt32("raw_char", byte);
-        message.AddInt32("modifiers", int32(key_modifiers));
-        Post(message);
+        Click(BPoint((frame.left + frame.right) / 2, (frame.top + frame.bottom) / 2));
     }
 
     int32 ValueOf(const BControl* control) {
@@ -162,9 +110,7 @@ protected:
         return focus;
     }
 
-    const BBitmap* Pixels() const { return window->BackBuffer(); }
-
-    TestWindow* window = nullptr;
+    TestWindow* const window;
 };
 
 } // namespace

@@ -2,6 +2,7 @@
 #include <Message.h>
 #include <ScrollView.h>
 #include <Window.h>
+#include <WindowDriver.h>
 
 #include <gtest/gtest.h>
 
@@ -9,15 +10,6 @@
 #include <vector>
 
 namespace {
-
-// Every window of this program uses the headless display.
-const bool kHeadless = setenv("VEXO_DISPLAY", "headless", 1) == 0;
-
-rgb_color PixelAt(const BBitmap* bitmap, BPoint point) {
-    const uint8* pixel = static_cast<const uint8*>(bitmap->Bits()) +
-                         int32(point.y) * bitmap->BytesPerRow() + int32(point.x) * 4;
-    return rgb_color{pixel[2], pixel[1], pixel[0], 255};
-}
 
 // Content larger than its frame, recording the messages that reach it.
 class ContentView : public BView {
@@ -52,53 +44,28 @@ public:
 
 // A 100 x 70 pixel content in a scroll view with both bars, in a shown window. The vertical
 // range is 400 - 69 = 331; its track runs from 14 to 55 in the bar, with a thumb of 10.
-class ScrollViewFixture : public ::testing::Test {
+class ScrollViewFixture : public ::testing::Test, public WindowDriver {
 protected:
+    ScrollViewFixture()
+        : WindowDriver(new MessageWindow),
+          window(static_cast<MessageWindow*>(WindowDriver::window)) {}
+
     void SetUp() override {
-        ASSERT_TRUE(kHeadless);
-        window = new MessageWindow;
+        ASSERT_TRUE(kHeadlessDisplay);
         content = new ContentView(kContentFrame);
         scroll_view = new BScrollView("scroll", content, B_FOLLOW_ALL, 0, true, true);
         vertical = scroll_view->ScrollBar(B_VERTICAL);
         horizontal = scroll_view->ScrollBar(B_HORIZONTAL);
-        InWindow([&] {
-            window->AddChild(scroll_view);
-            window->Show();
-        });
+        Show({scroll_view});
         window->received.clear();
     }
-    void TearDown() override {
-        if (window->Lock())
-            window->Quit();
-    }
 
-    template <typename Action> void InWindow(Action action) {
-        ASSERT_TRUE(window->Lock());
-        action();
-        window->Unlock();
-        ASSERT_TRUE(window->WaitUntilIdle(5000000));
-    }
-
-    void Post(BMessage message) {
-        window->PostMessage(&message);
-        ASSERT_TRUE(window->WaitUntilIdle(5000000));
-    }
-
-    void PostMouse(uint32 what, BPoint where, uint32 buttons = B_PRIMARY_MOUSE_BUTTON) {
-        BMessage message(what);
-        message.AddPoint("where", where);
-        message.AddInt32("buttons", buttons);
-        message.AddInt32("clicks", 1);
-        Post(message);
-    }
-
-    void Click(BPoint where) {
-        PostMouse(B_MOUSE_DOWN, where);
-        PostMouse(B_MOUSE_UP, where, 0);
+    rgb_color PixelOf(BPoint point) const {
+        return PixelAt(Pixels(), int32(point.x), int32(point.y));
     }
 
     void Wheel(BPoint where, float delta) {
-        PostMouse(B_MOUSE_MOVED, where, 0);
+        Mouse(B_MOUSE_MOVED, where, 0);
         BMessage message(B_MOUSE_WHEEL_CHANGED);
         message.AddFloat("be:wheel_delta_x", 0);
         message.AddFloat("be:wheel_delta_y", delta);
@@ -125,7 +92,7 @@ protected:
     }
 
     static constexpr BRect kContentFrame = BRect(10, 10, 109, 79);
-    MessageWindow* window = nullptr;
+    MessageWindow* const window;
     ContentView* content = nullptr;
     BScrollView* scroll_view = nullptr;
     BScrollBar* vertical = nullptr;
@@ -215,14 +182,14 @@ TEST_F(ScrollViewFixture, WheelOverTheTargetOrTheBarScrollsThreeSmallSteps) {
 
 TEST_F(ScrollViewFixture, DraggingTheThumbFollowsThePointerUntilRelease) {
     // The thumb is grabbed two pixels into it; its 31 pixels of travel span the range.
-    PostMouse(B_MOUSE_DOWN, OnVerticalBar(16));
-    PostMouse(B_MOUSE_MOVED, OnVerticalBar(16 + 31.0f / 2));
+    Mouse(B_MOUSE_DOWN, OnVerticalBar(16));
+    Mouse(B_MOUSE_MOVED, OnVerticalBar(16 + 31.0f / 2));
     EXPECT_FLOAT_EQ(VerticalValue(), 331.0f / 2);
-    PostMouse(B_MOUSE_MOVED, BPoint(190, 98));
+    Mouse(B_MOUSE_MOVED, BPoint(190, 98));
     EXPECT_EQ(VerticalValue(), 331) << "the bar keeps the pointer outside it";
     EXPECT_EQ(ContentOffset().y, 331);
-    PostMouse(B_MOUSE_UP, BPoint(190, 98), 0);
-    PostMouse(B_MOUSE_MOVED, OnVerticalBar(16), 0);
+    Mouse(B_MOUSE_UP, BPoint(190, 98), 0);
+    Mouse(B_MOUSE_MOVED, OnVerticalBar(16), 0);
     EXPECT_EQ(VerticalValue(), 331) << "released";
 }
 
@@ -231,11 +198,11 @@ TEST_F(ScrollViewFixture, TheThumbIsDrawnWhereTheValuePutsIt) {
     const rgb_color track = tint_color(thumb, B_DARKEN_1_TINT);
     const BPoint near_top = OnVerticalBar(19);
     const BPoint near_bottom = OnVerticalBar(50);
-    EXPECT_EQ(PixelAt(window->BackBuffer(), near_top), thumb);
-    EXPECT_EQ(PixelAt(window->BackBuffer(), near_bottom), track);
+    EXPECT_EQ(PixelOf(near_top), thumb);
+    EXPECT_EQ(PixelOf(near_bottom), track);
     InWindow([&] { vertical->SetValue(331); });
-    EXPECT_EQ(PixelAt(window->BackBuffer(), near_top), track);
-    EXPECT_EQ(PixelAt(window->BackBuffer(), near_bottom), thumb);
+    EXPECT_EQ(PixelOf(near_top), track);
+    EXPECT_EQ(PixelOf(near_bottom), thumb);
 }
 
 TEST_F(ScrollViewFixture, RangesFollowResizesAndContentChanges) {

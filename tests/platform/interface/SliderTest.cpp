@@ -1,5 +1,6 @@
 #include <Slider.h>
 #include <Window.h>
+#include <WindowDriver.h>
 
 #include <gtest/gtest.h>
 
@@ -9,12 +10,8 @@
 
 namespace {
 
-// Every window of this program uses the headless display.
-const bool kHeadless = setenv("VEXO_DISPLAY", "headless", 1) == 0;
-
 constexpr uint32 kInvoked = 'slIn';
 constexpr uint32 kModified = 'slMd';
-constexpr bigtime_t kTimeout = 5000000;
 constexpr rgb_color kFill = {0, 0, 216, 255};
 constexpr rgb_color kMarker = {250, 10, 130, 255};
 
@@ -23,12 +20,6 @@ constexpr rgb_color kMarker = {250, 10, 130, 255};
 constexpr float kBarLeft = 5;
 constexpr float kBarRight = 204;
 constexpr float kBarMiddleY = 8;
-
-rgb_color PixelAt(const BBitmap* bitmap, int32 x, int32 y) {
-    const uint8* pixel =
-        static_cast<const uint8*>(bitmap->Bits()) + y * bitmap->BytesPerRow() + x * 4;
-    return rgb_color{pixel[2], pixel[1], pixel[0], 255};
-}
 
 struct Sent {
     uint32 what = 0;
@@ -84,54 +75,22 @@ public:
     }
 };
 
-class SliderTest : public ::testing::Test {
+class SliderTest : public ::testing::Test, public WindowDriver {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(kHeadless);
-        window = new TestWindow;
-    }
-    void TearDown() override {
-        if (window->Lock())
-            window->Quit();
-    }
+    SliderTest()
+        : WindowDriver(new TestWindow), window(static_cast<TestWindow*>(WindowDriver::window)) {}
 
-    template <typename Action> void InWindow(Action action) {
-        ASSERT_TRUE(window->Lock());
-        action();
-        window->Unlock();
-        ASSERT_TRUE(window->WaitUntilIdle(kTimeout));
-    }
+    void SetUp() override { ASSERT_TRUE(kHeadlessDisplay); }
 
     // Places the slider at (10, 10) of the window and shows it.
     void Show(BSlider* slider) {
         slider->MoveTo(10, 10);
-        InWindow([&] {
-            window->AddChild(slider);
-            window->Show();
-        });
-    }
-
-    void Post(BMessage message) {
-        window->PostMessage(&message);
-        ASSERT_TRUE(window->WaitUntilIdle(kTimeout));
+        WindowDriver::Show({slider});
     }
 
     // `x` in the slider's coordinates, on the bar's row.
     void Mouse(uint32 what, float x) {
-        BMessage message(what);
-        message.AddPoint("where", BPoint(10 + x, 10 + kBarMiddleY));
-        message.AddInt32("buttons", what == B_MOUSE_UP ? 0 : B_PRIMARY_MOUSE_BUTTON);
-        message.AddInt32("clicks", 1);
-        Post(message);
-    }
-
-    void Key(char byte) {
-        BMessage message(B_KEY_DOWN);
-        const char bytes[] = {byte, '\0'};
-        message.AddString("bytes", bytes);
-        message.AddInt32("raw_char", byte);
-        message.AddInt32("modifiers", 0);
-        Post(message);
+        WindowDriver::Mouse(what, BPoint(10 + x, 10 + kBarMiddleY));
     }
 
     int32 ValueOf(const BSlider* slider) {
@@ -142,10 +101,10 @@ protected:
 
     // A pixel on the middle row of the bar, `x` in the slider's coordinates.
     rgb_color BarPixel(float x) const {
-        return PixelAt(window->BackBuffer(), int32(10 + x), int32(10 + kBarMiddleY));
+        return PixelAt(Pixels(), int32(10 + x), int32(10 + kBarMiddleY));
     }
 
-    TestWindow* window = nullptr;
+    TestWindow* const window;
 };
 
 } // namespace

@@ -1,5 +1,6 @@
 #include <StatusBar.h>
 #include <Window.h>
+#include <WindowDriver.h>
 
 #include <gtest/gtest.h>
 
@@ -7,15 +8,6 @@
 #include <string>
 
 namespace {
-
-// Every window of this program uses the headless display.
-const bool kHeadless = setenv("VEXO_DISPLAY", "headless", 1) == 0;
-
-rgb_color PixelAt(const BBitmap* bitmap, int32 x, int32 y) {
-    const uint8* pixel =
-        static_cast<const uint8*>(bitmap->Bits()) + y * bitmap->BytesPerRow() + x * 4;
-    return rgb_color{pixel[2], pixel[1], pixel[0], 255};
-}
 
 TEST(StatusBar, UpdateAccumulatesAndClampsToTheRange) {
     struct Step {
@@ -76,29 +68,23 @@ public:
 
 // A bar 102 pixels wide, so that its inside, within the one-pixel bevel, is 100 columns: each
 // unit of a maximum of 100 is one column. The bar is sized so that it ends at the view's bottom.
-class StatusBarWindow : public ::testing::Test {
+class StatusBarWindow : public ::testing::Test, public WindowDriver {
 protected:
+    StatusBarWindow()
+        : WindowDriver(new BWindow(BRect(100, 100, 299, 199), "Test", B_TITLED_WINDOW, 0)) {}
+
     void SetUp() override {
-        ASSERT_TRUE(kHeadless);
-        window = new BWindow(BRect(100, 100, 299, 199), "Test", B_TITLED_WINDOW, 0);
+        ASSERT_TRUE(kHeadlessDisplay);
         bar = new RecordingStatusBar(BRect(10, 10, 111, 49), "bar", "Label");
-        ASSERT_TRUE(window->Lock());
-        window->AddChild(bar);
-        bar->ResizeToPreferred();
-        window->Show();
-        window->Unlock();
-        ASSERT_TRUE(window->WaitUntilIdle(5000000));
-    }
-    void TearDown() override {
-        if (window->Lock())
-            window->Quit();
+        InWindow([&] {
+            window->AddChild(bar);
+            bar->ResizeToPreferred();
+            window->Show();
+        });
     }
 
     void UpdateBar(float delta) {
-        ASSERT_TRUE(window->Lock());
-        bar->Update(delta);
-        window->Unlock();
-        ASSERT_TRUE(window->WaitUntilIdle(5000000));
+        InWindow([&] { bar->Update(delta); });
     }
 
     // The window row through the middle of the bar, and the window column of the first column
@@ -106,7 +92,6 @@ protected:
     int32 BarRow() const { return int32(bar->Frame().bottom - bar->BarHeight() / 2); }
     int32 FirstColumn() const { return int32(bar->Frame().left) + 1; }
 
-    BWindow* window = nullptr;
     RecordingStatusBar* bar = nullptr;
 };
 

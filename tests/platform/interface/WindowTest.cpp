@@ -2,6 +2,7 @@
 #include <HeadlessDisplay.h>
 #include <Picture.h>
 #include <Window.h>
+#include <WindowDriver.h>
 
 #include <gtest/gtest.h>
 
@@ -13,17 +14,8 @@
 
 namespace {
 
-// Every window of this program uses the headless display.
-const bool kHeadless = setenv("VEXO_DISPLAY", "headless", 1) == 0;
-
 HeadlessDisplay* Display() {
     return static_cast<HeadlessDisplay*>(DisplayServer::Get());
-}
-
-rgb_color PixelAt(const BBitmap* bitmap, int32 x, int32 y) {
-    const uint8* pixel =
-        static_cast<const uint8*>(bitmap->Bits()) + y * bitmap->BytesPerRow() + x * 4;
-    return rgb_color{pixel[2], pixel[1], pixel[0], 255};
 }
 
 // A view that records what happens to it.
@@ -80,39 +72,14 @@ public:
 };
 
 // A running, shown window, quit at the end of the test.
-class WindowFixture : public ::testing::Test {
+class WindowFixture : public ::testing::Test, public WindowDriver {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(kHeadless);
-        window = new TestWindow;
-    }
-    void TearDown() override {
-        if (window->Lock())
-            window->Quit();
-    }
+    WindowFixture()
+        : WindowDriver(new TestWindow), window(static_cast<TestWindow*>(WindowDriver::window)) {}
 
-    // Runs `action` in the window's thread, with the window locked, and waits for the redraw.
-    template <typename Action> void InWindow(Action action) {
-        ASSERT_TRUE(window->Lock());
-        action();
-        window->Unlock();
-        ASSERT_TRUE(window->WaitUntilIdle(5000000));
-    }
+    void SetUp() override { ASSERT_TRUE(kHeadlessDisplay); }
 
-    void Post(BMessage message) {
-        window->PostMessage(&message);
-        ASSERT_TRUE(window->WaitUntilIdle(5000000));
-    }
-
-    static BMessage Mouse(uint32 what, BPoint where, uint32 buttons = B_PRIMARY_MOUSE_BUTTON) {
-        BMessage message(what);
-        message.AddPoint("where", where);
-        message.AddInt32("buttons", buttons);
-        message.AddInt32("clicks", 1);
-        return message;
-    }
-
-    TestWindow* window = nullptr;
+    TestWindow* const window;
 };
 
 } // namespace
@@ -202,12 +169,12 @@ TEST_F(WindowFixture, MouseEventsGoToTheViewUnderThePointer) {
         window->AddChild(front);
         window->Show();
     });
-    Post(Mouse(B_MOUSE_MOVED, BPoint(10, 10), 0));
-    Post(Mouse(B_MOUSE_MOVED, BPoint(60, 61), 0));
-    Post(Mouse(B_MOUSE_MOVED, BPoint(62, 61), 0));
-    Post(Mouse(B_MOUSE_DOWN, BPoint(62, 61)));
-    Post(Mouse(B_MOUSE_UP, BPoint(62, 61), 0));
-    Post(Mouse(B_MOUSE_MOVED, BPoint(20, 20), 0));
+    Mouse(B_MOUSE_MOVED, BPoint(10, 10), 0);
+    Mouse(B_MOUSE_MOVED, BPoint(60, 61), 0);
+    Mouse(B_MOUSE_MOVED, BPoint(62, 61), 0);
+    Mouse(B_MOUSE_DOWN, BPoint(62, 61));
+    Mouse(B_MOUSE_UP, BPoint(62, 61), 0);
+    Mouse(B_MOUSE_MOVED, BPoint(20, 20), 0);
     EXPECT_EQ(back->events,
               (std::vector<std::string>{"entered 10,10", "exited 60,61", "entered 20,20"}));
     EXPECT_EQ(front->events,
@@ -225,9 +192,9 @@ TEST_F(WindowFixture, ACapturedViewGetsThePointerOutsideItself) {
         window->Show();
     });
     InWindow([&] { view->SetMouseEventMask(B_POINTER_EVENTS); });
-    Post(Mouse(B_MOUSE_MOVED, BPoint(150, 50)));
-    Post(Mouse(B_MOUSE_UP, BPoint(150, 50), 0));
-    Post(Mouse(B_MOUSE_MOVED, BPoint(160, 50), 0));
+    Mouse(B_MOUSE_MOVED, BPoint(150, 50));
+    Mouse(B_MOUSE_UP, BPoint(150, 50), 0);
+    Mouse(B_MOUSE_MOVED, BPoint(160, 50), 0);
     EXPECT_EQ(view->events, (std::vector<std::string>{"outside 150,50", "up 150,50"}));
 }
 
@@ -319,10 +286,10 @@ TEST_F(WindowFixture, TheCursorFollowsTheViewUnderThePointer) {
         window->Show();
     });
     HeadlessDisplay::WindowState state;
-    Post(Mouse(B_MOUSE_MOVED, BPoint(15, 15), 0));
+    Mouse(B_MOUSE_MOVED, BPoint(15, 15), 0);
     ASSERT_TRUE(Display()->GetWindowState(window->NativeWindow(), &state));
     EXPECT_EQ(state.cursor, cursor.NativeCursor()) << "a child without a cursor takes its parent's";
-    Post(Mouse(B_MOUSE_MOVED, BPoint(100, 80), 0));
+    Mouse(B_MOUSE_MOVED, BPoint(100, 80), 0);
     ASSERT_TRUE(Display()->GetWindowState(window->NativeWindow(), &state));
     EXPECT_EQ(state.cursor, -1);
 }
@@ -374,7 +341,7 @@ TEST_F(WindowFixture, APictureKeepsItsDrawingAndReplaysItElsewhere) {
 }
 
 TEST(BitmapViews, DrawStraightIntoTheBitmapFromAnyThread) {
-    ASSERT_TRUE(kHeadless);
+    ASSERT_TRUE(kHeadlessDisplay);
     BBitmap bitmap(BRect(0, 0, 9, 9), B_RGB32, true);
     auto* view = new BView(bitmap.Bounds(), "offscreen", B_FOLLOW_NONE, B_WILL_DRAW);
     bitmap.AddChild(view);
@@ -465,10 +432,10 @@ TEST_F(WindowFixture, AShownModalWindowKeepsInputFromTheOthers) {
     auto* modal =
         new BWindow(BRect(0, 0, 99, 99), "Modal", B_MODAL_WINDOW_LOOK, B_MODAL_APP_WINDOW_FEEL, 0);
     modal->Show();
-    Post(Mouse(B_MOUSE_DOWN, BPoint(5, 5)));
+    Mouse(B_MOUSE_DOWN, BPoint(5, 5));
     EXPECT_TRUE(view->events.empty());
     modal->Lock();
     modal->Quit();
-    Post(Mouse(B_MOUSE_DOWN, BPoint(5, 5)));
+    Mouse(B_MOUSE_DOWN, BPoint(5, 5));
     EXPECT_EQ(view->events, (std::vector<std::string>{"down 5,5"}));
 }
