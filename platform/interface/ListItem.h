@@ -7,7 +7,9 @@ class BFont;
 class BView;
 
 // One line of a BListView. The item knows its size and its state; the list view lays the items
-// out one below the other and asks each to draw itself.
+// out one below the other and asks each to draw itself. In an outline list, the outline level
+// places the item under the nearest item above it with a lower level, and an item that is not
+// expanded hides the items under it.
 class BListItem {
 public:
     explicit BListItem(uint32 outline_level = 0, bool expanded = true);
@@ -35,6 +37,10 @@ public:
     bool IsExpanded() const { return expanded; }
 
 private:
+    // An outline list sets the level of an item it adds under another.
+    friend class BOutlineListView;
+    void SetOutlineLevel(uint32 level) { outline_level = level; }
+
     float height = 0;
     float width = 0;
     uint32 outline_level;

@@ -36,6 +36,10 @@ bool BListView::AddItem(BListItem* item) {
 }
 
 bool BListView::AddItem(BListItem* item, int32 index) {
+    return AddVisibleItem(item, index);
+}
+
+bool BListView::AddVisibleItem(BListItem* item, int32 index) {
     if (item == nullptr || index < 0 || index > CountItems())
         return false;
     items.insert(items.begin() + index, item);
@@ -49,6 +53,10 @@ bool BListView::AddItem(BListItem* item, int32 index) {
 }
 
 BListItem* BListView::RemoveItem(int32 index) {
+    return RemoveVisibleItem(index);
+}
+
+BListItem* BListView::RemoveVisibleItem(int32 index) {
     if (!ValidIndex(index))
         return nullptr;
     InvalidateFrom(index);
@@ -58,8 +66,10 @@ BListItem* BListView::RemoveItem(int32 index) {
         anchor = -1;
     else if (anchor > index)
         anchor--;
-    if (item->IsSelected())
+    if (item->IsSelected()) {
+        item->Deselect();
         SelectionChanged();
+    }
     return item;
 }
 
@@ -69,6 +79,8 @@ bool BListView::RemoveItem(BListItem* item) {
 
 void BListView::MakeEmpty() {
     bool had_selection = CurrentSelection() >= 0;
+    for (BListItem* item : items)
+        item->Deselect();
     items.clear();
     anchor = -1;
     Invalidate();
@@ -238,7 +250,25 @@ void BListView::Draw(BRect update_rect) {
 }
 
 void BListView::DrawItem(BListItem* item, BRect item_rect, bool complete) {
+    item_rect.left += ItemIndent(item);
     item->DrawItem(this, item_rect, complete);
+}
+
+float BListView::ItemIndent(const BListItem*) const {
+    return 0;
+}
+
+void BListView::GetPreferredSize(float* width, float* height) {
+    float widest = 0;
+    float total = 0;
+    for (const BListItem* item : items) {
+        widest = std::max(widest, ItemIndent(item) + item->Width());
+        total += item->Height();
+    }
+    if (width != nullptr)
+        *width = widest;
+    if (height != nullptr)
+        *height = std::max(total - 1, 0.0f);
 }
 
 // A click selects and sends the selection message; a double click also invokes, once the item

@@ -16,7 +16,11 @@ enum list_view_type {
 // keys. Only the user's actions send messages: a selection the user makes sends the selection
 // message, a double click or Return sends the invocation message, each with the selected indices
 // as int32 "index". Changes made from code call SelectionChanged and send nothing. The list does
-// not own its items.
+// not own its items; an item taken out of the list is no longer selected.
+//
+// Everything about selection, drawing and input works on the items the list shows. A derived list
+// that shows only some of its items (an outline list) keeps the others itself and changes what is
+// shown through AddVisibleItem and RemoveVisibleItem.
 class BListView : public BView, public BInvoker {
 public:
     BListView(BRect frame, const char* name, list_view_type type = B_SINGLE_SELECTION_LIST,
@@ -29,12 +33,14 @@ public:
     void MouseDown(BPoint where) override;
     void KeyDown(const char* bytes, int32 count) override;
     void FrameResized(float new_width, float new_height) override;
+    // As wide as the widest item and as high as all items together.
+    void GetPreferredSize(float* width, float* height) override;
 
-    bool AddItem(BListItem* item);
-    bool AddItem(BListItem* item, int32 index);
-    BListItem* RemoveItem(int32 index);
-    bool RemoveItem(BListItem* item);
-    void MakeEmpty();
+    virtual bool AddItem(BListItem* item);
+    virtual bool AddItem(BListItem* item, int32 index);
+    virtual BListItem* RemoveItem(int32 index);
+    virtual bool RemoveItem(BListItem* item);
+    virtual void MakeEmpty();
     BListItem* ItemAt(int32 index) const;
     int32 CountItems() const { return int32(items.size()); }
     bool IsEmpty() const { return items.empty(); }
@@ -72,7 +78,18 @@ public:
     virtual void SelectionChanged();
 
 protected:
-    void DrawItem(BListItem* item, BRect item_rect, bool complete = false);
+    // Draws the item in its frame, right of its indent.
+    virtual void DrawItem(BListItem* item, BRect item_rect, bool complete = false);
+    // How far right of the list's left edge the item's own drawing starts.
+    virtual float ItemIndent(const BListItem* item) const;
+
+    // The shown items, for lists that show only some of theirs.
+    bool AddVisibleItem(BListItem* item, int32 index);
+    BListItem* RemoveVisibleItem(int32 index);
+
+    // A selection the user makes: the selection message goes out when it changed anything.
+    void SelectByUser(int32 index);
+    void SendSelectionMessage();
 
 private:
     std::vector<int32> SelectedIndices() const;
@@ -82,11 +99,8 @@ private:
     bool DeselectOutside(int32 from, int32 to);
     void UpdateItems();
     void InvalidateFrom(int32 index);
-    // A selection the user makes: the selection message goes out when it changed anything.
     void SelectByClick(int32 index, uint32 modifier_keys);
     void MoveSelection(int32 step);
-    void SelectByUser(int32 index);
-    void SendSelectionMessage();
 
     std::vector<BListItem*> items;
     list_view_type type;

@@ -1,5 +1,6 @@
 #include <StringItem.h>
 
+#include <Font.h>
 #include <View.h>
 
 #include <cmath>
@@ -7,7 +8,6 @@
 namespace {
 
 constexpr float kTextInset = 4;
-constexpr float kLevelIndent = 12;
 
 } // namespace
 
@@ -16,6 +16,11 @@ BStringItem::BStringItem(const char* new_text, uint32 outline_level, bool expand
 
 void BStringItem::SetText(const char* new_text) {
     text = new_text != nullptr ? new_text : "";
+}
+
+void BStringItem::Update(BView* owner, const BFont* font) {
+    BListItem::Update(owner, font);
+    SetWidth(2 * kTextInset + std::ceil(font->StringWidth(text.c_str())));
 }
 
 // The owner's colours are restored afterwards: the list draws its other items with them.
@@ -34,7 +39,7 @@ void BStringItem::DrawItem(BView* owner, BRect frame, bool complete) {
         text_color = tint_color(background, B_DISABLED_LABEL_TINT);
     font_height metrics;
     owner->GetFontHeight(&metrics);
-    float x = frame.left + kTextInset + OutlineLevel() * kLevelIndent;
+    float x = frame.left + kTextInset;
     float baseline = frame.top +
                      std::floor((frame.Height() + 1 - metrics.ascent - metrics.descent) / 2) +
                      metrics.ascent - 1;

@@ -1,27 +1,19 @@
+#include <WindowDriver.h>
+
 #include <ListView.h>
 #include <StringItem.h>
 #include <Window.h>
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 #include <vector>
 
 namespace {
 
-// Every window of this program uses the headless display.
-const bool kHeadless = setenv("VEXO_DISPLAY", "headless", 1) == 0;
-
 constexpr uint32 kSelectionCode = 'slct';
 constexpr uint32 kInvocationCode = 'invk';
 const char* const kNames[] = {"zero", "one", "two", "three", "four"};
-
-rgb_color PixelAt(const BBitmap* bitmap, int32 x, int32 y) {
-    const uint8* pixel =
-        static_cast<const uint8*>(bitmap->Bits()) + y * bitmap->BytesPerRow() + x * 4;
-    return rgb_color{pixel[2], pixel[1], pixel[0], 255};
-}
 
 // Keeps the messages a list sends it: a code and the indices it carried.
 class ListWindow : public BWindow {
@@ -80,34 +72,45 @@ TEST(ListView, ItemsLieOneBelowTheOtherAtTheFontsHeight) {
     be_plain_font->GetHeight(&metrics);
     float height = first.Height();
     EXPECT_GT(height, metrics.ascent + metrics.descent) << "text and padding";
-    EXPECT_FLOAT_EQ(first.Width(), 99);
+    EXPECT_GT(middle.Width(), be_plain_font->StringWidth("middle")) << "text and margins";
+    EXPECT_GT(middle.Width(), first.Width());
     EXPECT_EQ(list.ItemFrame(0), BRect(0, 0, 99, height - 1));
     EXPECT_EQ(list.ItemFrame(2), BRect(0, 2 * height, 99, 3 * height - 1));
     EXPECT_EQ(list.IndexOf(BPoint(50, height - 1)), 0);
     EXPECT_EQ(list.IndexOf(BPoint(50, height)), 1);
     EXPECT_EQ(list.IndexOf(BPoint(50, 3 * height)), -1) << "below the last item";
+
+    float width = 0;
+    float total = 0;
+    list.GetPreferredSize(&width, &total);
+    EXPECT_FLOAT_EQ(width, middle.Width()) << "the widest item";
+    EXPECT_FLOAT_EQ(total, 3 * height - 1) << "all items, as a frame's height";
+    list.ResizeToPreferred();
+    EXPECT_EQ(list.Bounds(), BRect(0, 0, middle.Width(), 3 * height - 1));
+
+    list.Select(1);
     list.MakeEmpty();
     EXPECT_EQ(list.CountItems(), 0);
+    EXPECT_FALSE(middle.IsSelected()) << "an item out of the list is not selected";
+    list.GetPreferredSize(&width, &total);
+    EXPECT_EQ(width, 0);
+    EXPECT_EQ(total, 0);
 }
 
 // A list of five items in a running window, with both messages set and the window as target.
 class ListViewWindow : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(kHeadless);
-        window = new ListWindow;
+        ASSERT_TRUE(kHeadlessDisplay);
         Create(B_SINGLE_SELECTION_LIST);
-        InWindow([&] { window->Show(); });
+        driver.InWindow([&] { window->Show(); });
     }
     void TearDown() override {
-        if (!window->Lock())
-            return;
-        DeleteItems(list);
-        window->Quit();
+        driver.InWindow([&] { DeleteItems(list); });
     }
 
     void Create(list_view_type type) {
-        InWindow([&] {
+        driver.InWindow([&] {
             if (list != nullptr) {
                 DeleteItems(list);
                 list->RemoveSelf();
@@ -121,49 +124,23 @@ protected:
         });
     }
 
-    template <typename Action> void InWindow(Action action) {
-        ASSERT_TRUE(window->Lock());
-        action();
-        window->Unlock();
-        ASSERT_TRUE(window->WaitUntilIdle(5000000));
-    }
-
-    void Post(BMessage message) {
-        window->PostMessage(&message);
-        ASSERT_TRUE(window->WaitUntilIdle(5000000));
-    }
-
     void Click(int32 index, int32 clicks = 1, uint32 modifier_keys = 0) {
         BPoint where;
-        InWindow([&] { where = list->ConvertToWindow(list->ItemFrame(index).LeftTop()); });
-        where += BPoint(20, 2);
-        for (uint32 what : {B_MOUSE_DOWN, B_MOUSE_UP}) {
-            BMessage message(what);
-            message.AddPoint("where", where);
-            message.AddInt32("buttons", what == B_MOUSE_DOWN ? B_PRIMARY_MOUSE_BUTTON : 0);
-            message.AddInt32("clicks", clicks);
-            message.AddInt32("modifiers", int32(modifier_keys));
-            Post(message);
-        }
-    }
-
-    void PressKey(char key) {
-        BMessage message(B_KEY_DOWN);
-        message.AddString("bytes", std::string(1, key).c_str());
-        message.AddInt32("raw_char", key);
-        Post(message);
+        driver.InWindow([&] { where = list->ConvertToWindow(list->ItemFrame(index).LeftTop()); });
+        driver.Click(where + BPoint(20, 2), clicks, modifier_keys);
     }
 
     std::vector<int32> Selection() {
         std::vector<int32> selection;
-        InWindow([&] {
+        driver.InWindow([&] {
             for (int32 n = 0; list->CurrentSelection(n) >= 0; n++)
                 selection.push_back(list->CurrentSelection(n));
         });
         return selection;
     }
 
-    ListWindow* window = nullptr;
+    ListWindow* window = new ListWindow;
+    WindowDriver driver{window};
     CountingListView* list = nullptr;
 };
 
@@ -180,11 +157,11 @@ TEST_F(ListViewWindow, AClickSelectsAndSendsTheSelectionMessage) {
     Click(0);
     EXPECT_EQ(window->received, (Received{"selection 2", "selection 0"}))
         << "clicking the selected item changes nothing and sends nothing";
-    InWindow([&] { EXPECT_TRUE(list->IsFocus()); });
+    driver.InWindow([&] { EXPECT_TRUE(list->IsFocus()); });
 }
 
 TEST_F(ListViewWindow, SelectionsMadeFromCodeSendNothing) {
-    InWindow([&] {
+    driver.InWindow([&] {
         list->Select(1);
         list->Select(3);
         list->Deselect(3);
@@ -195,7 +172,7 @@ TEST_F(ListViewWindow, SelectionsMadeFromCodeSendNothing) {
     EXPECT_TRUE(window->received.empty());
     EXPECT_EQ(list->changes, 5) << "every change but the last, which changed nothing";
     EXPECT_EQ(Selection(), Indices{});
-    InWindow([&] { EXPECT_EQ(list->CurrentSelection(), -1); });
+    driver.InWindow([&] { EXPECT_EQ(list->CurrentSelection(), -1); });
 }
 
 TEST_F(ListViewWindow, ADoubleClickOrReturnInvokes) {
@@ -207,11 +184,11 @@ TEST_F(ListViewWindow, ADoubleClickOrReturnInvokes) {
     EXPECT_EQ(window->received, (Received{"selection 3", "invocation 3"}))
         << "a double click on an unselected item selects it first";
     window->received.clear();
-    PressKey(B_RETURN);
+    driver.Key(B_RETURN);
     EXPECT_EQ(window->received, Received{"invocation 3"});
     window->received.clear();
-    InWindow([&] { list->DeselectAll(); });
-    PressKey(B_RETURN);
+    driver.InWindow([&] { list->DeselectAll(); });
+    driver.Key(B_RETURN);
     EXPECT_TRUE(window->received.empty()) << "nothing to invoke";
 }
 
@@ -226,18 +203,18 @@ TEST_F(ListViewWindow, ArrowKeysMoveTheSelection) {
         {B_UP_ARROW, 0, false},  {B_END, 4, true},        {B_DOWN_ARROW, 4, false},
         {B_HOME, 0, true},
     };
-    InWindow([&] { list->MakeFocus(); });
+    driver.InWindow([&] { list->MakeFocus(); });
     for (const Step& step : steps) {
         window->received.clear();
-        PressKey(step.key);
+        driver.Key(step.key);
         EXPECT_EQ(Selection(), Indices{step.expected}) << "key " << int(step.key);
         Received expected;
         if (step.sends)
             expected.push_back("selection " + std::to_string(step.expected));
         EXPECT_EQ(window->received, expected) << "key " << int(step.key);
     }
-    InWindow([&] { list->DeselectAll(); });
-    PressKey(B_UP_ARROW);
+    driver.InWindow([&] { list->DeselectAll(); });
+    driver.Key(B_UP_ARROW);
     EXPECT_EQ(Selection(), Indices{4}) << "from nothing, Up starts at the bottom";
 }
 
@@ -263,16 +240,17 @@ TEST_F(ListViewWindow, ShiftExtendsAndCommandTogglesInAMultipleList) {
 }
 
 TEST_F(ListViewWindow, RemovingItemsAdjustsTheSelection) {
-    InWindow([&] {
+    driver.InWindow([&] {
         list->Select(3);
         delete list->RemoveItem(1);
     });
     EXPECT_EQ(Selection(), Indices{2}) << "the selected item moved up";
     int changes_before = list->changes;
-    InWindow([&] {
+    driver.InWindow([&] {
         EXPECT_STREQ(static_cast<BStringItem*>(list->ItemAt(2))->Text(), "three");
         BListItem* selected = list->ItemAt(2);
         EXPECT_TRUE(list->RemoveItem(selected));
+        EXPECT_FALSE(selected->IsSelected());
         delete selected;
         EXPECT_FALSE(list->RemoveItem(selected)) << "no longer in the list";
         EXPECT_EQ(list->RemoveItem(7), nullptr);
@@ -280,32 +258,31 @@ TEST_F(ListViewWindow, RemovingItemsAdjustsTheSelection) {
     EXPECT_EQ(Selection(), Indices{});
     EXPECT_EQ(list->changes, changes_before + 1);
     EXPECT_TRUE(window->received.empty());
-    InWindow([&] { list->MakeFocus(); });
-    PressKey(B_DOWN_ARROW);
+    driver.InWindow([&] { list->MakeFocus(); });
+    driver.Key(B_DOWN_ARROW);
     EXPECT_EQ(Selection(), Indices{0});
 }
 
 TEST_F(ListViewWindow, SelectedItemsArePaintedHighlighted) {
-    InWindow([&] { list->Select(1); });
+    driver.InWindow([&] { list->Select(1); });
     BPoint unselected;
     BPoint selected;
-    InWindow([&] {
+    driver.InWindow([&] {
         // The right end of a line has no text on it.
         unselected = list->ConvertToWindow(list->ItemFrame(0).RightTop()) + BPoint(-2, 1);
         selected = list->ConvertToWindow(list->ItemFrame(1).RightTop()) + BPoint(-2, 1);
     });
-    const BBitmap* buffer = window->BackBuffer();
     rgb_color white = ui_color(B_DOCUMENT_BACKGROUND_COLOR);
-    EXPECT_EQ(PixelAt(buffer, int32(selected.x), int32(selected.y)),
+    EXPECT_EQ(PixelAt(driver.Pixels(), int32(selected.x), int32(selected.y)),
               tint_color(white, B_HIGHLIGHT_BACKGROUND_TINT));
-    EXPECT_EQ(PixelAt(buffer, int32(unselected.x), int32(unselected.y)), white);
-    InWindow([&] { list->Select(0); });
-    EXPECT_EQ(PixelAt(buffer, int32(selected.x), int32(selected.y)), white)
+    EXPECT_EQ(PixelAt(driver.Pixels(), int32(unselected.x), int32(unselected.y)), white);
+    driver.InWindow([&] { list->Select(0); });
+    EXPECT_EQ(PixelAt(driver.Pixels(), int32(selected.x), int32(selected.y)), white)
         << "a deselected item is painted plain again";
 }
 
 TEST_F(ListViewWindow, ScrollToSelectionBringsTheItemIntoView) {
-    InWindow([&] {
+    driver.InWindow([&] {
         list->ResizeTo(99, list->ItemFrame(0).Height() * 2);
         list->Select(4);
         list->ScrollToSelection();
