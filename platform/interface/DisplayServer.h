@@ -6,6 +6,7 @@
 #include <WindowDefs.h>
 
 #include <memory>
+#include <string>
 
 typedef int32 native_window_id;
 typedef int32 native_cursor_id;
@@ -76,4 +77,8 @@ public:
     virtual void DeleteCursor(native_cursor_id cursor) = 0;
     // -1 restores the default arrow.
     virtual void SetCursor(native_window_id window, native_cursor_id cursor) = 0;
+
+    // The desktop clipboard's text, UTF-8; empty when it holds none.
+    virtual void SetClipboardText(const char* text) = 0;
+    virtual std::string ClipboardText() = 0;
 };

@@ -98,6 +98,16 @@ void HeadlessDisplay::SetCursor(native_window_id window, native_cursor_id cursor
         state->cursor = cursor;
 }
 
+void HeadlessDisplay::SetClipboardText(const char* text) {
+    std::lock_guard guard(lock);
+    clipboard = text != nullptr ? text : "";
+}
+
+std::string HeadlessDisplay::ClipboardText() {
+    std::lock_guard guard(lock);
+    return clipboard;
+}
+
 void HeadlessDisplay::SetMouse(BPoint screen_where, uint32 buttons) {
     std::lock_guard guard(lock);
     mouse_where = screen_where;

@@ -39,6 +39,10 @@ public:
     void DeleteCursor(native_cursor_id cursor) override;
     void SetCursor(native_window_id window, native_cursor_id cursor) override;
 
+    // A clipboard of the process's own, so that tests can copy and paste.
+    void SetClipboardText(const char* text) override;
+    std::string ClipboardText() override;
+
     // For tests: the pointer and keyboard state that GetMouse and Modifiers report.
     void SetMouse(BPoint screen_where, uint32 buttons);
     void SetModifiers(uint32 modifiers);
@@ -65,4 +69,5 @@ private:
     BPoint mouse_where;
     uint32 mouse_buttons = 0;
     uint32 modifiers = 0;
+    std::string clipboard;
 };

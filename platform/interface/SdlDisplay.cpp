@@ -403,6 +403,23 @@ void SdlDisplay::SetCursor(native_window_id window, native_cursor_id cursor) {
     });
 }
 
+void SdlDisplay::SetClipboardText(const char* text) {
+    Queue([text = std::string(text != nullptr ? text : "")] {
+        SDL_SetClipboardText(text.c_str());
+    });
+}
+
+std::string SdlDisplay::ClipboardText() {
+    return Ask<std::string>(
+        [] {
+            char* text = SDL_GetClipboardText();
+            std::string copy = text != nullptr ? text : "";
+            SDL_free(text);
+            return copy;
+        },
+        std::string());
+}
+
 bool SdlDisplay::RunOnServerThreadForTest(const std::function<void()>& work) {
     return Ask<bool>(
         [&] {

@@ -65,6 +65,10 @@ public:
     void DeleteCursor(native_cursor_id cursor) override;
     void SetCursor(native_window_id window, native_cursor_id cursor) override;
 
+    // Setting the text does not wait for the display's thread; reading it does.
+    void SetClipboardText(const char* text) override;
+    std::string ClipboardText() override;
+
     // Ends the display's thread and SDL's video; later requests are ignored and questions get
     // a failure. The destructor calls it.
     void Shutdown();
