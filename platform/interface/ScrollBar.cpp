@@ -1,6 +1,7 @@
 #include <ScrollBar.h>
 
 #include <Message.h>
+#include <Messenger.h>
 
 #include <algorithm>
 
@@ -8,6 +9,10 @@ namespace {
 
 const float kMinThumbLength = 10;
 const float kWheelSteps = 3;
+// A held arrow steps again every 50 ms, starting 300 ms after the press.
+constexpr uint32 kRepeatCode = '_SBR';
+constexpr bigtime_t kRepeatInterval = 50000;
+constexpr int32 kRepeatDelayTicks = 5;
 
 } // namespace
 
@@ -176,7 +181,20 @@ void BScrollBar::Draw(BRect) {
 }
 
 void BScrollBar::MouseDown(BPoint where) {
-    switch (PartAt(where)) {
+    last_pointer = where;
+    Part part = PartAt(where);
+    if (part == Part::Thumb) {
+        dragging = true;
+        grab_offset = Along(where) - ThumbStart();
+        SetMouseEventMask(B_POINTER_EVENTS);
+    } else if (part != Part::None) {
+        Step(part);
+        StartRepeating(part);
+    }
+}
+
+void BScrollBar::Step(Part part) {
+    switch (part) {
     case Part::DecrementArrow:
         SetValue(value - small_step);
         break;
@@ -189,22 +207,40 @@ void BScrollBar::MouseDown(BPoint where) {
     case Part::TrackAfter:
         SetValue(value + large_step);
         break;
-    case Part::Thumb:
-        dragging = true;
-        grab_offset = Along(where) - ThumbStart();
-        SetMouseEventMask(B_POINTER_EVENTS);
-        break;
-    case Part::None:
+    default:
         break;
     }
 }
 
+void BScrollBar::StartRepeating(Part part) {
+    repeating = part;
+    repeat_ticks = 0;
+    SetMouseEventMask(B_POINTER_EVENTS);
+    BMessage tick(kRepeatCode);
+    repeat_runner = std::make_unique<BMessageRunner>(BMessenger(this), &tick, kRepeatInterval);
+}
+
+void BScrollBar::StopRepeating() {
+    repeating = Part::None;
+    repeat_runner.reset();
+}
+
+// On the track the steps end once the thumb has reached the pointer.
+void BScrollBar::Repeat() {
+    if (repeating == Part::None || ++repeat_ticks <= kRepeatDelayTicks)
+        return;
+    if (PartAt(last_pointer) == repeating)
+        Step(repeating);
+}
+
 void BScrollBar::MouseUp(BPoint) {
     dragging = false;
+    StopRepeating();
 }
 
 // The thumb keeps the point where it was grabbed under the pointer.
 void BScrollBar::MouseMoved(BPoint where, uint32, const BMessage*) {
+    last_pointer = where;
     if (!dragging)
         return;
     float travel = TrackEnd() - TrackStart() - ThumbLength();
@@ -227,6 +263,8 @@ void BScrollBar::ScrollByWheel(const BMessage* message) {
 void BScrollBar::MessageReceived(BMessage* message) {
     if (message->what == B_MOUSE_WHEEL_CHANGED)
         ScrollByWheel(message);
+    else if (message->what == kRepeatCode)
+        Repeat();
     else
         BView::MessageReceived(message);
 }

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <MessageRunner.h>
 #include <View.h>
+
+#include <memory>
 
 #ifndef VEXO_ORIENTATION_DEFINED
 #define VEXO_ORIENTATION_DEFINED
@@ -57,6 +60,12 @@ private:
     Part PartAt(BPoint where) const;
     void DrawBevel(BRect rect);
     void DrawArrow(BRect rect, bool decrement);
+    void Step(Part part);
+    // Holding the button on an arrow or the track repeats its step, after a short delay, while
+    // the pointer stays on that part.
+    void StartRepeating(Part part);
+    void StopRepeating();
+    void Repeat();
 
     BView* target;
     float min;
@@ -69,4 +78,8 @@ private:
     // While the thumb is dragged: where in the thumb it was grabbed.
     bool dragging = false;
     float grab_offset = 0;
+    Part repeating = Part::None;
+    int32 repeat_ticks = 0;
+    BPoint last_pointer;
+    std::unique_ptr<BMessageRunner> repeat_runner;
 };

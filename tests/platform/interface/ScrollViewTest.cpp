@@ -165,6 +165,17 @@ TEST_F(ScrollViewFixture, ClicksOnArrowsStepAndClicksInTheTrackPage) {
     }
 }
 
+TEST_F(ScrollViewFixture, HoldingAnArrowRepeatsItsStepUntilRelease) {
+    Mouse(B_MOUSE_DOWN, OnVerticalBar(66));
+    for (int32 wait = 0; wait < 100 && VerticalValue() < 3; wait++)
+        snooze(20000);
+    EXPECT_GE(VerticalValue(), 3) << "the held arrow keeps stepping";
+    Mouse(B_MOUSE_UP, OnVerticalBar(66));
+    float released = VerticalValue();
+    snooze(300000);
+    EXPECT_EQ(VerticalValue(), released) << "the release ends the steps";
+}
+
 TEST_F(ScrollViewFixture, WheelOverTheTargetOrTheBarScrollsThreeSmallSteps) {
     const BPoint over_content(50, 40);
     Wheel(over_content, 1.0f);
