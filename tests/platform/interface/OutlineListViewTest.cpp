@@ -40,6 +40,14 @@ Texts Full(const BOutlineListView* list) {
     return texts;
 }
 
+BListItem* ItemWithText(const BOutlineListView* list, const char* text) {
+    for (int32 index = 0; index < list->FullListCountItems(); index++) {
+        if (TextOf(list->FullListItemAt(index)) == text)
+            return list->FullListItemAt(index);
+    }
+    return nullptr;
+}
+
 // Deletes every line the way the editor does: from the end of the full list, so that no
 // heading is removed before its subitems.
 void RemoveAndDeleteEveryLine(BOutlineListView* list) {
@@ -75,13 +83,7 @@ protected:
     void SetUp() override { BuildTree(&list); }
     void TearDown() override { RemoveAndDeleteEveryLine(&list); }
 
-    BListItem* Item(const char* text) const {
-        for (int32 index = 0; index < list.FullListCountItems(); index++) {
-            if (TextOf(list.FullListItemAt(index)) == text)
-                return list.FullListItemAt(index);
-        }
-        return nullptr;
-    }
+    BListItem* Item(const char* text) const { return ItemWithText(&list, text); }
 
     BOutlineListView list{BRect(0, 0, 149, 199), "outline"};
 };
@@ -245,11 +247,20 @@ public:
     OutlineWindow() : BWindow(BRect(100, 100, 299, 299), "Outline", B_TITLED_WINDOW, 0) {}
 
     void MessageReceived(BMessage* message) override {
-        if (message->what != kSelectionCode && message->what != kInvocationCode) {
+        switch (message->what) {
+        case kSelectionCode:
+            Record("selected ");
+            break;
+        case kInvocationCode:
+            Record("invoked ");
+            break;
+        default:
             BWindow::MessageReceived(message);
-            return;
+            break;
         }
-        std::string kind = message->what == kSelectionCode ? "selected " : "invoked ";
+    }
+
+    void Record(const std::string& kind) {
         received.push_back(kind + std::to_string(list->FullListCurrentSelection()));
     }
 
@@ -272,13 +283,7 @@ protected:
         driver.InWindow([&] { RemoveAndDeleteEveryLine(list); });
     }
 
-    BListItem* Item(const char* text) {
-        for (int32 index = 0; index < list->FullListCountItems(); index++) {
-            if (TextOf(list->FullListItemAt(index)) == text)
-                return list->FullListItemAt(index);
-        }
-        return nullptr;
-    }
+    BListItem* Item(const char* text) const { return ItemWithText(list, text); }
 
     // A point of the window on a shown line: on its text, or on the triangle left of it.
     BPoint TextPoint(const char* text) { return LinePoint(text, 10); }
