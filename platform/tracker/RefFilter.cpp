@@ -1,0 +1,3 @@
+#include <RefFilter.h>
+
+BRefFilter::~BRefFilter() = default;
