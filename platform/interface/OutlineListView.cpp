@@ -26,6 +26,7 @@ bool BOutlineListView::AddItem(BListItem* item, int32 full_list_index) {
         return false;
     full_list.insert(full_list.begin() + full_list_index, item);
     UpdateVisibleItems();
+    InvalidateItem(Superitem(item));
     return true;
 }
 
@@ -49,8 +50,10 @@ BListItem* BOutlineListView::RemoveItem(int32 full_list_index) {
         while (ItemAt(shown) != nullptr && ItemAt(shown)->OutlineLevel() > item->OutlineLevel())
             RemoveVisibleItem(shown);
     }
+    BListItem* superitem = Superitem(item);
     full_list.erase(full_list.begin() + full_list_index,
                     full_list.begin() + EndOfSubtree(full_list_index));
+    InvalidateItem(superitem);
     return item;
 }
 
@@ -139,15 +142,19 @@ void BOutlineListView::SetExpanded(BListItem* item, bool expand, Actor actor) {
                     [](const BListItem* under) { return under->IsSelected(); });
     item->SetExpanded(expand);
     UpdateVisibleItems();
-    int32 shown = IndexOf(item);
-    if (shown < 0)
-        return;
-    Invalidate(ItemFrame(shown));
+    InvalidateItem(item);
     if (hides_selection) {
-        Select(shown, true);
+        Select(IndexOf(item), true);
         if (actor == Actor::kUser)
             SendSelectionMessage();
     }
+}
+
+// Redraws a shown item, whose triangle may have come, gone or turned.
+void BOutlineListView::InvalidateItem(const BListItem* item) {
+    int32 shown = IndexOf(item);
+    if (shown >= 0)
+        Invalidate(ItemFrame(shown));
 }
 
 // What is shown is always in full-list order, so one walk down the full list finds every item

@@ -63,6 +63,7 @@ private:
     int32 EndOfSubtree(int32 full_list_index) const;
     BRect LatchFrame(int32 index) const;
     void SetExpanded(BListItem* item, bool expand, Actor actor);
+    void InvalidateItem(const BListItem* item);
     // Brings what the list shows in line with the full list and the expanded states.
     void UpdateVisibleItems();
 

@@ -416,6 +416,15 @@ TEST_F(OutlineListWindow, TrianglesPointRightWhenClosedAndDownWhenOpen) {
     EXPECT_EQ(pixel("two", 0, 0), ink) << "one level in";
     EXPECT_EQ(pixel("deep", 0, 0), paper);
 
+    // A line gains its triangle with its first subitem and loses it with its last.
+    driver.InWindow([&] {
+        list->AddUnder(new BStringItem("four"), Item("gamma"));
+        std::unique_ptr<BListItem> three(Item("three"));
+        list->RemoveItem(three.get());
+    });
+    EXPECT_EQ(pixel("gamma", 0, 0), ink);
+    EXPECT_EQ(pixel("beta", 0, 0), paper);
+
     // A selected line is highlighted from its indent on; the triangle's column stays plain.
     driver.InWindow([&] { list->Select(list->IndexOf(Item("one"))); });
     BPoint text = TextPoint("one");
