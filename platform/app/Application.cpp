@@ -1,5 +1,6 @@
 #include <Application.h>
 
+#include <InstanceListener.h>
 #include <LooperRegistry.h>
 #include <MessageRunner.h>
 #include <Window.h>
@@ -102,6 +103,8 @@ thread_id BApplication::RunWithArguments(int32 argc, const char* const* argv) {
     // As any looper, the application is locked by the thread that made it until it runs.
     if (IsLocked())
         Unlock();
+    if (!quitting.load())
+        listener = InstanceListener::Start(signature.c_str(), BMessenger(this));
 
     if (!quitting.load() && argc > 1) {
         auto message = std::make_unique<BMessage>(B_ARGV_RECEIVED);
@@ -122,6 +125,7 @@ thread_id BApplication::RunWithArguments(int32 argc, const char* const* argv) {
         running.store(false);
     }
     pulse_runner.reset();
+    listener.reset();
     StopAccepting();
     return main_thread.load();
 }

@@ -10,13 +10,16 @@
 
 class BWindow;
 class BMessageRunner;
+class InstanceListener;
 
 // The application's looper, whose loop runs in the thread that calls Run (the main thread).
 // Run launches the application first: when the process has arguments after the program name it
 // calls ArgvReceived, whose default hands the arguments that name existing files to RefsReceived
 // as one B_REFS_RECEIVED message; then ReadyToRun; IsLaunching is true until ReadyToRun has
-// returned. Unlike other loopers the application never deletes itself: whoever made it deletes
-// it after Run has returned.
+// returned. From the start of Run until its loop ends, the application is published in the
+// user's instance folder, where the roster finds it and other instances send it messages; one
+// that cannot be published runs all the same. Unlike other loopers the application never deletes
+// itself: whoever made it deletes it after Run has returned.
 class BApplication : public BLooper {
 public:
     explicit BApplication(const char* signature);
@@ -71,6 +74,7 @@ private:
     bool run_called = false;
     bigtime_t pulse_rate = 0;
     std::unique_ptr<BMessageRunner> pulse_runner;
+    std::unique_ptr<InstanceListener> listener;
 };
 
 // The application object, and a messenger to it that is valid from its construction until its

@@ -1,9 +1,26 @@
 #include <Messenger.h>
 
+#include <Application.h>
 #include <Handler.h>
+#include <InstanceConnection.h>
+#include <InstanceDirectory.h>
 #include <Looper.h>
 #include <LooperPort.h>
 #include <LooperRegistry.h>
+
+#include <strings.h>
+#include <unistd.h>
+
+#include <algorithm>
+
+namespace {
+
+// The longest a message to another application may take to be written, and a check whether
+// one answers.
+constexpr bigtime_t kRemoteSendPatience = 2000000;
+constexpr bigtime_t kRemoteProbePatience = 200000;
+
+} // namespace
 
 BMessenger::BMessenger(const BHandler* target, const BLooper* looper, status_t* result) {
     status_t status = B_OK;
@@ -28,9 +45,42 @@ BMessenger::BMessenger(const BHandler* target, const BLooper* looper, status_t* 
         *result = status;
 }
 
+BMessenger::BMessenger(const char* signature, team_id team, status_t* result) {
+    status_t status = B_BAD_VALUE;
+    if (signature != nullptr && be_app != nullptr &&
+        strcasecmp(be_app->Signature(), signature) == 0 && (team < 0 || team == getpid()))
+        *this = BMessenger(be_app, nullptr, &status);
+    else if (signature != nullptr)
+        status = SetToRemote(signature, team);
+    if (result != nullptr)
+        *result = status;
+}
+
+status_t BMessenger::SetToRemote(const char* signature, team_id team) {
+    const InstanceDirectory folder;
+    for (const InstanceDirectory::Instance& instance : folder.RunningInstances(signature)) {
+        if (team < 0 || instance.team == team) {
+            remote_team = instance.team;
+            socket_name = instance.name;
+            return B_OK;
+        }
+    }
+    return team < 0 ? B_BAD_VALUE : B_BAD_TEAM_ID;
+}
+
 bool BMessenger::IsValid() const {
+    if (IsRemote()) {
+        const InstanceDirectory folder;
+        return folder.Answers(socket_name, system_time() + kRemoteProbePatience);
+    }
     std::shared_ptr<LooperPort> port = LooperRegistry::Default().PortFor(looper_token);
     return port != nullptr && port->IsAccepting();
+}
+
+team_id BMessenger::Team() const {
+    if (IsRemote())
+        return remote_team;
+    return looper_token >= 0 ? getpid() : -1;
 }
 
 BHandler* BMessenger::Target(BLooper** looper) const {
@@ -58,9 +108,15 @@ status_t BMessenger::SendMessage(uint32 what, BHandler* reply_to) const {
 }
 
 status_t BMessenger::SendMessage(BMessage* message, BHandler* /*reply_to*/,
-                                 bigtime_t /*timeout*/) const {
+                                 bigtime_t timeout) const {
     if (message == nullptr)
         return B_BAD_VALUE;
+    if (IsRemote()) {
+        const bigtime_t deadline =
+            system_time() + std::clamp(timeout, bigtime_t(0), kRemoteSendPatience);
+        const status_t result = InstanceConnection::Send(socket_name, *message, deadline);
+        return result == B_ENTRY_NOT_FOUND ? B_BAD_HANDLER : result;
+    }
     std::shared_ptr<LooperPort> port = LooperRegistry::Default().PortFor(looper_token);
     if (port == nullptr)
         return B_BAD_HANDLER;
@@ -68,5 +124,6 @@ status_t BMessenger::SendMessage(BMessage* message, BHandler* /*reply_to*/,
 }
 
 bool BMessenger::operator==(const BMessenger& other) const {
-    return looper_token == other.looper_token && handler == other.handler;
+    return looper_token == other.looper_token && handler == other.handler &&
+           remote_team == other.remote_team && socket_name == other.socket_name;
 }
