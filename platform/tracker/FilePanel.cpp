@@ -136,6 +136,7 @@ void BFilePanel::Refresh() {
 }
 
 void BFilePanel::Rewind() {
+    BAutolock lock(window);
     next_selected = 0;
 }
 

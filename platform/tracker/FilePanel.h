@@ -77,6 +77,7 @@ public:
     void Refresh();
 
     // The selected entries, one by one in the order shown; B_ENTRY_NOT_FOUND after the last.
+    // Each change of the selection by the user rewinds.
     void Rewind();
     status_t GetNextSelectedRef(entry_ref* ref);
 

@@ -11,6 +11,7 @@
 #include <Screen.h>
 #include <ScrollBar.h>
 #include <StringView.h>
+#include <TextControl.h>
 
 #include <cmath>
 
@@ -19,6 +20,8 @@ namespace {
 constexpr uint32 kConfirm = 'FPok';
 constexpr uint32 kCancel = 'FPcn';
 constexpr uint32 kReplaceAnswer = 'FPrp';
+constexpr uint32 kNameCommitted = 'FPnm';
+constexpr uint32 kNameEdited = 'FPne';
 constexpr int32 kReplaceButton = 1;
 
 constexpr float kWidth = 520;
@@ -101,6 +104,21 @@ void FilePanelWindow::BuildViews(bool multiple_selection) {
                         static_cast<BView*>(cancel_button), static_cast<BView*>(default_button)})
         background->AddChild(view);
     default_button->MakeDefault(true);
+    if (!opening)
+        AddNameField(
+            BRect(kMargin, button_frame.top, button_frame.left - kMargin, button_frame.bottom));
+}
+
+// The name field stands in the row of the buttons, centred on them.
+void FilePanelWindow::AddNameField(BRect row) {
+    name_field = new BTextControl(row, "text view", "", "", new BMessage(kNameCommitted),
+                                  B_FOLLOW_LEFT_RIGHT | B_FOLLOW_BOTTOM);
+    name_field->SetModificationMessage(new BMessage(kNameEdited));
+    float height = 0;
+    name_field->GetPreferredSize(nullptr, &height);
+    name_field->MoveBy(0, std::floor((row.Height() - height) / 2));
+    name_field->ResizeTo(row.Width(), height);
+    background->AddChild(name_field);
 }
 
 BButton* FilePanelWindow::Button(file_panel_button which) const {
@@ -108,11 +126,23 @@ BButton* FilePanelWindow::Button(file_panel_button which) const {
 }
 
 std::string FilePanelWindow::SaveName() const {
-    return save_name;
+    return name_field != nullptr ? name_field->Text() : "";
 }
 
 void FilePanelWindow::SetSaveName(const char* name) {
-    save_name = name != nullptr ? name : "";
+    if (name_field != nullptr)
+        name_field->SetText(name != nullptr ? name : "");
+    UpdateDefaultButton();
+}
+
+// The default button works when it has something to act on: a name to save under, a selection
+// to open, or, for folders, the listed folder itself.
+void FilePanelWindow::UpdateDefaultButton() {
+    bool usable =
+        panel->PanelMode() == B_SAVE_PANEL
+            ? !SaveName().empty()
+            : !pose_view->Selection().empty() || (panel->ChoosableFlavors() & B_DIRECTORY_NODE);
+    default_button->SetEnabled(usable);
 }
 
 status_t FilePanelWindow::GoTo(const char* path) {
@@ -133,6 +163,7 @@ status_t FilePanelWindow::GoTo(const char* path) {
 void FilePanelWindow::Refresh() {
     pose_view->ShowFolder(folder.c_str(), panel->filter);
     count_view->SetText(PoseText::Count(pose_view->Model().CountEntries()).c_str());
+    UpdateDefaultButton();
 }
 
 void FilePanelWindow::ShowPanel() {
@@ -141,7 +172,12 @@ void FilePanelWindow::ShowPanel() {
         Show();
     else
         Activate();
-    pose_view->MakeFocus(true);
+    if (name_field != nullptr) {
+        name_field->MakeFocus(true);
+        name_field->TextView()->SelectAll();
+    } else {
+        pose_view->MakeFocus(true);
+    }
 }
 
 void FilePanelWindow::HidePanel() {
@@ -174,6 +210,15 @@ void FilePanelWindow::MessageReceived(BMessage* message) {
     case kCancel:
         Cancel();
         break;
+    case kNameEdited:
+        UpdateDefaultButton();
+        break;
+    case kNameCommitted:
+        // The field also commits when it loses the focus; only Return, after which the field
+        // keeps it, saves.
+        if (name_field->TextView()->IsFocus())
+            Save();
+        break;
     case kReplaceAnswer: {
         int32 which = -1;
         const char* name = nullptr;
@@ -199,6 +244,13 @@ void FilePanelWindow::SelectionChangedByUser() {
     std::vector<const FolderEntry*> selection = pose_view->Selection();
     if (panel->PanelMode() == B_SAVE_PANEL && selection.size() == 1 && !selection[0]->is_folder)
         SetSaveName(selection[0]->name.c_str());
+    ReportSelectionChange();
+}
+
+// The walk through the selected entries starts again with every new selection.
+void FilePanelWindow::ReportSelectionChange() {
+    UpdateDefaultButton();
+    panel->Rewind();
     panel->SelectionChanged();
 }
 
@@ -227,7 +279,7 @@ void FilePanelWindow::Navigate(const std::string& path, const std::string& selec
     if (index >= 0)
         pose_view->Select(index);
     if (had_selection || index >= 0)
-        panel->SelectionChanged();
+        ReportSelectionChange();
 }
 
 void FilePanelWindow::Confirm() {

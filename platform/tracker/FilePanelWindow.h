@@ -9,6 +9,7 @@
 
 class BButton;
 class BStringView;
+class BTextControl;
 class FilePanelBackground;
 struct FolderEntry;
 class PoseView;
@@ -40,9 +41,12 @@ public:
 
 private:
     void BuildViews(bool multiple_selection);
+    void AddNameField(BRect frame);
     std::string SaveName() const;
+    void UpdateDefaultButton();
 
     void SelectionChangedByUser();
+    void ReportSelectionChange();
     void OpenSelection();
     void OpenParent();
     void Navigate(const std::string& path, const std::string& select_name = "");
@@ -62,5 +66,5 @@ private:
     BStringView* count_view = nullptr;
     BButton* default_button = nullptr;
     BButton* cancel_button = nullptr;
-    std::string save_name;
+    BTextControl* name_field = nullptr;
 };

@@ -5,6 +5,7 @@
 #include <LooperRegistry.h>
 #include <ScrollBar.h>
 #include <StringView.h>
+#include <TextControl.h>
 
 #include <filesystem>
 #include <functional>
@@ -58,6 +59,9 @@ void ChooseInAlert(BAlert* alert, int32 button) {
 TEST_F(PanelTest, ChoosingAFileSendsItsRefAndHidesThePanel) {
     Open();
     EXPECT_STREQ(Window()->Title(), "Open");
+    EXPECT_FALSE(DefaultButtonEnabled()) << "nothing to open yet";
+    ClickRow("gamma");
+    EXPECT_TRUE(DefaultButtonEnabled());
     ClickRow("gamma", 2);
     std::vector<BMessage> received = recorder->Received();
     ASSERT_EQ(received.size(), 1u);
@@ -135,9 +139,12 @@ TEST_F(PanelTest, SavingSendsTheFolderAndTheName) {
     Open({.mode = B_SAVE_PANEL, .message = &message});
     EXPECT_STREQ(Window()->Title(), "Save");
     panel->SetSaveText("");
+    EXPECT_FALSE(DefaultButtonEnabled());
     ClickView("default button");
+    Key(B_RETURN);
     EXPECT_TRUE(recorder->Received().empty()) << "an empty name saves nothing";
     panel->SetSaveText("take two.wav");
+    EXPECT_TRUE(DefaultButtonEnabled());
     ClickView("default button");
     std::vector<BMessage> received = recorder->Received();
     ASSERT_EQ(received.size(), 1u);
@@ -165,6 +172,27 @@ TEST_F(PanelTest, SavingOverAFileAsksFirst) {
     ASSERT_EQ(received.size(), 1u) << "only once replacing was agreed";
     EXPECT_EQ(received[0].what, B_SAVE_REQUESTED);
     EXPECT_EQ(StringOf(received[0], "name"), "gamma");
+}
+
+TEST_F(PanelTest, TheNameFieldTakesASelectedFilesNameAndReturnInItSaves) {
+    Open({.mode = B_SAVE_PANEL});
+    auto* field = Find<BTextControl>("text view");
+    ClickRow("Beta.txt");
+    driver->InWindow([&] { EXPECT_STREQ(field->Text(), "Beta.txt"); });
+    ClickRow("Delta");
+    driver->InWindow([&] { EXPECT_STREQ(field->Text(), "Beta.txt") << "folders give none"; });
+    panel->SetSaveText("");
+    driver->InWindow([&] { field->MakeFocus(true); });
+    driver->Type("mix.wav");
+    EXPECT_TRUE(DefaultButtonEnabled()) << "typing gave it a name";
+    ClickRow("gamma");
+    EXPECT_TRUE(recorder->Received().empty()) << "leaving the field saves nothing";
+    panel->SetSaveText("mix.wav");
+    driver->InWindow([&] { field->MakeFocus(true); });
+    driver->Key(B_RETURN);
+    std::vector<BMessage> received = recorder->Received();
+    ASSERT_EQ(received.size(), 1u);
+    EXPECT_EQ(StringOf(received[0], "name"), "mix.wav");
 }
 
 TEST_F(PanelTest, SavingUnderAFoldersNameOpensIt) {
@@ -217,6 +245,9 @@ TEST_F(PanelTest, SelectedRefsAreWalkedInTheOrderShown) {
         EXPECT_EQ(walked, (Paths{folder_path + "/Delta", folder_path + "/gamma"}));
         EXPECT_EQ(panel->GetNextSelectedRef(&ref), B_ENTRY_NOT_FOUND);
     }
+    ClickRow("alpha.wav");
+    ASSERT_EQ(panel->GetNextSelectedRef(&ref), B_OK) << "a new selection starts a new walk";
+    EXPECT_EQ(PathOf(ref), folder_path + "/alpha.wav");
 }
 
 // The editor finds these views by name and moves them to make room for its own: in the open
@@ -266,7 +297,7 @@ void ExpectApart(BView* background, const std::vector<BRect>& added) {
 }
 
 TEST_F(PanelTest, TheNamedViewsStandApartInTheFirstChildAndLeaveRoomForTheEditors) {
-    for (file_panel_mode mode : {B_OPEN_PANEL}) {
+    for (file_panel_mode mode : {B_OPEN_PANEL, B_SAVE_PANEL}) {
         Open({.mode = mode});
         driver->InWindow([&] {
             BView* background = Window()->ChildAt(0);

@@ -1,5 +1,6 @@
 #include "PanelFixture.h"
 
+#include <Control.h>
 #include <Path.h>
 
 #include <filesystem>
@@ -145,6 +146,12 @@ void PanelTest::Key(char raw_char, uint32 modifier_keys, bigtime_t when) {
 bool PanelTest::IsShowing() {
     EXPECT_TRUE(Window()->WaitUntilIdle(WindowDriver::kTimeout));
     return panel->IsShowing();
+}
+
+bool PanelTest::DefaultButtonEnabled() {
+    bool enabled = false;
+    driver->InWindow([&] { enabled = Find<BControl>("default button")->IsEnabled(); });
+    return enabled;
 }
 
 std::vector<std::string> RefPaths(const BMessage& message, const char* field) {

@@ -81,6 +81,7 @@ protected:
     // A key with its modifiers and time, as the display sends it.
     void Key(char raw_char, uint32 modifier_keys = 0, bigtime_t when = 0);
     bool IsShowing();
+    bool DefaultButtonEnabled();
 
     TempFolder folder;
     std::string folder_path;
