@@ -58,7 +58,7 @@ const TextLayout& BTextView::Layout() const {
     return layout;
 }
 
-void BTextView::TextChanged() {
+void BTextView::Relayout() {
     layout_valid = false;
     Invalidate();
 }
@@ -107,7 +107,7 @@ void BTextView::InsertText(const char* text, int32 length, int32 offset) {
         anchor += length;
     if (caret >= offset)
         caret += length;
-    TextChanged();
+    Relayout();
 }
 
 void BTextView::DeleteText(int32 from, int32 to) {
@@ -121,7 +121,7 @@ void BTextView::DeleteText(int32 from, int32 to) {
     };
     anchor = follow(anchor);
     caret = follow(caret);
-    TextChanged();
+    Relayout();
 }
 
 // Selection.
@@ -204,17 +204,17 @@ void BTextView::MakeSelectable(bool make_selectable) {
 
 void BTextView::SetTextRect(BRect rect) {
     text_rect = rect;
-    TextChanged();
+    Relayout();
 }
 
 void BTextView::SetAlignment(alignment align) {
     text_alignment = align;
-    TextChanged();
+    Relayout();
 }
 
 void BTextView::SetWordWrap(bool do_wrap) {
     wrap = do_wrap;
-    TextChanged();
+    Relayout();
 }
 
 void BTextView::SetMaxBytes(int32 max) {
@@ -236,7 +236,7 @@ void BTextView::SetFontAndColor(const BFont* font, uint32 mode, const rgb_color*
         SetFont(font, mode);
     if (color != nullptr)
         text_color = *color;
-    TextChanged();
+    Relayout();
 }
 
 // Geometry.
@@ -294,11 +294,8 @@ void BTextView::ScrollToSelection() {
 // Focus and input.
 
 void BTextView::MakeFocus(bool focus) {
-    if (Window() == nullptr || focus == IsFocus())
+    if (focus == IsFocus())
         return;
-    BView* previous = Window()->CurrentFocus();
-    if (focus && previous != nullptr)
-        previous->MakeFocus(false);
     BView::MakeFocus(focus);
     selecting = false;
     Invalidate();
@@ -402,12 +399,13 @@ void BTextView::MessageReceived(BMessage* message) {
     }
 }
 
-bool BTextView::IsAllowed(uint32 character) const {
-    return disallowed.find(character) == disallowed.end();
+bool BTextView::IsAllowed(uint32 character, char first_byte) const {
+    auto refused = [this](uint32 value) { return disallowed.find(value) != disallowed.end(); };
+    return !refused(character) && (character < 0x80 || !refused(uint8(first_byte)));
 }
 
 bool BTextView::TakesCharacter(char character) const {
-    return editable && IsAllowed(uint8(character));
+    return editable && IsAllowed(uint8(character), character);
 }
 
 std::string BTextView::AllowedPart(const std::string& text) const {
@@ -416,7 +414,7 @@ std::string BTextView::AllowedPart(const std::string& text) const {
         int32 size = 0;
         uint32 character =
             TextBuffer::DecodeCharacter(text.c_str() + offset, int32(text.size()) - offset, &size);
-        if (IsAllowed(character))
+        if (IsAllowed(character, text[size_t(offset)]))
             allowed.append(text, size_t(offset), size_t(size));
         offset += size;
     }

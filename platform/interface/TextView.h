@@ -4,6 +4,7 @@
 #include <TextLayout.h>
 #include <View.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <set>
 #include <string>
@@ -23,8 +24,10 @@
 //
 // Disallowed characters and the byte limit hold for what the user types and pastes: a typed
 // character that is disallowed or does not fit changes nothing, and a paste leaves out the
-// disallowed characters and what does not fit. Changes made from code pass the byte limit only.
-// Every change, the user's and the code's, goes through InsertText and DeleteText.
+// disallowed characters and what does not fit. A character of several bytes is also refused
+// when its first byte is disallowed, so that disallowing every value from 0 to 255 and then
+// allowing a few keeps out all other characters. Changes made from code pass the byte limit
+// only. Every change, the user's and the code's, goes through InsertText and DeleteText.
 class BTextView : public BView {
 public:
     BTextView(BRect frame, const char* name, BRect text_rect, uint32 resizing_mode, uint32 flags);
@@ -38,7 +41,6 @@ public:
     void MouseMoved(BPoint where, uint32 transit, const BMessage* drag_message) override;
     void MouseUp(BPoint where) override;
     void KeyDown(const char* bytes, int32 count) override;
-    // Taking the focus tells the view that had it to give it up.
     void MakeFocus(bool focus = true) override;
     // B_CUT, B_COPY, B_PASTE and B_SELECT_ALL, as their keys do.
     void MessageReceived(BMessage* message) override;
@@ -111,8 +113,10 @@ protected:
     virtual void DeleteText(int32 from, int32 to);
 
 private:
+    // The layout for the current text, settings and font, built again when one has changed.
     const TextLayout& Layout() const;
-    void TextChanged();
+    // Builds the layout again before its next use, and redraws.
+    void Relayout();
     // The anchor stays where a selection began; the caret is the end that moves.
     void SetSelection(int32 new_anchor, int32 new_caret);
     int32 SelectionStart() const { return std::min(anchor, caret); }
@@ -120,7 +124,7 @@ private:
     bool HasSelection() const { return anchor != caret; }
 
     // What the user types and pastes. The key handlers return whether they used the key.
-    bool IsAllowed(uint32 character) const;
+    bool IsAllowed(uint32 character, char first_byte) const;
     bool TakesCharacter(char character) const;
     std::string AllowedPart(const std::string& text) const;
     bool Type(const char* bytes, int32 count);

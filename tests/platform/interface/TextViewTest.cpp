@@ -98,6 +98,16 @@ protected:
         });
     }
 
+    // The first view focused and holding the text, and below it a view that holds "second"
+    // and selects all when it takes the focus.
+    SelectingView* ShowWithSelectingView(BTextView* first, const char* text) {
+        auto* second = new SelectingView(BRect(10, 80, 209, 139), "second", kTextRect,
+                                         B_FOLLOW_NONE, B_WILL_DRAW | B_NAVIGABLE);
+        ShowFocused({first, second}, text);
+        InWindow([&] { second->SetText("second"); });
+        return second;
+    }
+
     // A key message with bytes of any length, as the display sends one for a character.
     void TypeBytes(const char* bytes, uint32 modifier_keys = 0) {
         BMessage message(B_KEY_DOWN);
@@ -346,6 +356,37 @@ TEST_F(TextViewTest, TheByteLimitAndDisallowedCharactersHoldForTyping) {
     });
 }
 
+// The way a numeric field is set up: every byte value disallowed, then a few allowed again.
+TEST_F(TextViewTest, AFieldForNumbersTakesItsCharactersOnlyAndEveryEditingKey) {
+    BTextView* view = MakeView();
+    ShowFocused({view});
+    InWindow([&] {
+        for (uint32 character = 0; character < 256; character++)
+            view->DisallowChar(character);
+        for (char character : std::string("+-0123456789"))
+            view->AllowChar(uint8(character));
+        view->SetMaxBytes(10);
+    });
+    Type("12a-.");
+    TypeBytes("é");
+    TypeBytes("€");
+    TypeBytes("中");
+    EXPECT_EQ(TextOf(view), "12-") << "characters of several bytes too";
+    Key(B_LEFT_ARROW);
+    Key(B_BACKSPACE);
+    Key(B_DELETE);
+    EXPECT_EQ(TextOf(view), "1");
+    Key(B_TAB);
+    Key(B_RETURN);
+    EXPECT_EQ(TextOf(view), "1");
+    EXPECT_EQ(window->passed_keys, "\n") << "Return goes up; Tab found no other view";
+    Key(B_END);
+    SetClipboard("3.5e7");
+    Key('v', B_COMMAND_KEY);
+    Type("0123456789");
+    EXPECT_EQ(TextOf(view), "1357012345");
+}
+
 TEST_F(TextViewTest, CopyCutAndPasteUseTheDesktopClipboard) {
     BTextView* view = MakeView();
     ShowFocused({view}, "hello world");
@@ -450,10 +491,7 @@ TEST_F(TextViewTest, TheMousePlacesTheCaretAndSelects) {
 
 TEST_F(TextViewTest, AClickTakesTheFocusFromTheViewThatHadIt) {
     BTextView* first = MakeView();
-    auto* second = new SelectingView(BRect(10, 80, 209, 139), "second", kTextRect, B_FOLLOW_NONE,
-                                     B_WILL_DRAW | B_NAVIGABLE);
-    ShowFocused({first, second}, "one");
-    InWindow([&] { second->SetText("second"); });
+    SelectingView* second = ShowWithSelectingView(first, "one");
     Click(WindowPointOf(second, 2));
     InWindow([&] { EXPECT_TRUE(second->IsFocus()); });
     EXPECT_EQ(SelectionOf(second), (Selection{2, 2}))
@@ -462,10 +500,7 @@ TEST_F(TextViewTest, AClickTakesTheFocusFromTheViewThatHadIt) {
 
 TEST_F(TextViewTest, TabMovesTheFocusUnlessTheViewTakesTabs) {
     BTextView* first = MakeView();
-    auto* second = new SelectingView(BRect(10, 80, 209, 139), "second", kTextRect, B_FOLLOW_NONE,
-                                     B_WILL_DRAW | B_NAVIGABLE);
-    ShowFocused({first, second}, "a");
-    InWindow([&] { second->SetText("second"); });
+    SelectingView* second = ShowWithSelectingView(first, "a");
     Key(B_END);
     Key(B_TAB);
     EXPECT_EQ(TextOf(first), "a\t") << "a view that takes tabs types them";
