@@ -99,10 +99,13 @@ protected:
         return rests;
     }
 
-    // Tells the peer `launcher` to launch another peer with the initial message; its team.
-    team_id LaunchThrough(team_id launcher, const BMessage& initial) {
+    // Tells the peer `launcher` to launch another peer with the initial message; the new
+    // peer's team and the launch's result.
+    std::pair<team_id, status_t> LaunchThrough(team_id launcher, const BMessage& initial,
+                                               bool ends_at_once = false) {
         BMessage command(kLaunchCommand);
         command.AddMessage("initial", &initial);
+        command.AddBool("ends_at_once", ends_at_once);
         const size_t launched_before = LinesStarting(launcher, "launched ").size();
         EXPECT_EQ(BMessenger(kPeerSignature, launcher).SendMessage(&command), B_OK);
         EXPECT_TRUE(
@@ -112,8 +115,7 @@ protected:
         team_id team = -1;
         status_t status = B_ERROR;
         result >> team >> status;
-        EXPECT_EQ(status, B_OK);
-        return team;
+        return {team, status};
     }
 
     RuntimeFolder runtime;
@@ -130,7 +132,8 @@ TEST_F(RosterTest, TwoInstancesFindEachOtherAndExchangeMessages) {
 
     BMessage initial(kEchoCode);
     initial.AddString("text", "sent with the launch");
-    const team_id second = LaunchThrough(first, initial);
+    const auto [second, launched] = LaunchThrough(first, initial);
+    ASSERT_EQ(launched, B_OK);
     ASSERT_GT(second, 0);
     EXPECT_TRUE(WaitForLine(second, "echo sent with the launch"));
     std::vector<team_id> both{first, second};
@@ -184,10 +187,18 @@ TEST_F(RosterTest, TwoInstancesFindEachOtherAndExchangeMessages) {
     EXPECT_EQ(be_roster->GetAppInfo(second, &info), B_BAD_TEAM_ID);
 
     // Documents handed to a new instance reach its RefsReceived.
-    const team_id third = LaunchThrough(first, RefsToNewFile(scratch, "dropped file.wav"));
+    const auto [third, launched_with_refs] =
+        LaunchThrough(first, RefsToNewFile(scratch, "dropped file.wav"));
+    EXPECT_EQ(launched_with_refs, B_OK);
     EXPECT_TRUE(WaitForLine(third, "refs " + scratch.File("dropped file.wav")));
     EXPECT_EQ(BMessenger(kPeerSignature, third).SendMessage(B_QUIT_REQUESTED), B_OK);
     EXPECT_TRUE(WaitFor([&] { return RunningTeams(kPeerSignature) == std::vector{first}; }));
+
+    // A launch whose instance ends before it runs fails as soon as it has ended.
+    const auto [short_lived, not_launched] = LaunchThrough(first, initial, true);
+    EXPECT_EQ(not_launched, B_LAUNCH_FAILED);
+    EXPECT_GT(short_lived, 0);
+    EXPECT_EQ(RunningTeams(kPeerSignature), std::vector{first});
 
     // Without a team, the messenger goes to the instance there is.
     EXPECT_EQ(BMessenger(kPeerSignature).SendMessage(B_QUIT_REQUESTED), B_OK);

@@ -1,7 +1,8 @@
 // A second application for the roster tests. It writes one line for each thing that happens to
 // it into the file named by $VEXO_PEER_LOG, starting with its process id: "ready" once it runs,
 // "<code> <text>" for each message it receives (text: its string "text"), "refs <path>" for
-// each document it is handed, and the results of the commands below. It quits on
+// each document it is handed, and the results of the commands it knows (InstanceTestSupport.h).
+// It quits on
 // B_QUIT_REQUESTED, and by itself once its parent has gone or after a minute, so that a failing
 // test leaves nothing running.
 #include "InstanceTestSupport.h"
@@ -68,8 +69,13 @@ private:
     void Launch(const BMessage* command) {
         BMessage initial;
         command->FindMessage("initial", &initial);
+        bool ends_at_once = false;
+        command->FindBool("ends_at_once", &ends_at_once);
+        if (ends_at_once)
+            setenv(kPeerEndsAtOnceVariable, "1", 1);
         team_id team = -1;
         const status_t result = be_roster->Launch(kPeerSignature, &initial, &team);
+        unsetenv(kPeerEndsAtOnceVariable);
         Log("launched " + std::to_string(team) + " " + std::to_string(result));
     }
 
@@ -117,6 +123,8 @@ private:
 } // namespace
 
 int main() {
+    if (getenv(kPeerEndsAtOnceVariable) != nullptr)
+        return 0;
     InstancePeer peer;
     peer.Run();
     return 0;
