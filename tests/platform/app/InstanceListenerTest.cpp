@@ -184,17 +184,18 @@ TEST_F(InstanceListenerTest, RefusesPeersOfAnotherUser) {
     if (geteuid() != 0)
         GTEST_SKIP() << "only root can send as another user";
     // Let the other user reach the socket, so that only the listener's own check stands between.
-    ASSERT_EQ(chmod(runtime.Folder().Path().c_str(), 0711), 0);
+    // The sender starts inside the folder, so the private folders above it do not matter.
     ASSERT_EQ(chmod(runtime.InstanceFolder().c_str(), 0711), 0);
     ASSERT_EQ(chmod(listener->Path().c_str(), 0777), 0);
-    const std::string path = listener->Path();
+    const std::string name = std::filesystem::path(listener->Path()).filename();
     const std::string bytes = Framed(BMessage('evil'));
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        if (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0)
+        if (chdir(runtime.InstanceFolder().c_str()) != 0 || setgroups(0, nullptr) != 0 ||
+            setgid(kNobody) != 0 || setuid(kNobody) != 0)
             _exit(2);
-        const int connection = ConnectTo(path);
+        const int connection = ConnectTo(name);
         if (connection < 0)
             _exit(3);
         if (!WriteBytes(connection, bytes))
