@@ -7,6 +7,8 @@
 #include <Cursor.h>
 #include <DragSession.h>
 #include <InterfaceDefs.h>
+#include <MenuBar.h>
+#include <MenuTracker.h>
 
 #include <algorithm>
 #include <cstring>
@@ -149,6 +151,9 @@ void BWindow::DispatchMessage(BMessage* message, BHandler* handler) {
         return;
     if (IsInput(message->what) && handler == this) {
         if (BlockedByModal())
+            return;
+        // An open menu takes the input; Command keys go to the menu bars' shortcuts first.
+        if (MenuTracker::TakesInput(this, message) || BMenuBar::InvokeShortcut(this, message))
             return;
         if (message->what == B_KEY_DOWN || message->what == B_KEY_UP ||
             message->what == B_UNMAPPED_KEY_DOWN || message->what == B_UNMAPPED_KEY_UP)
@@ -336,6 +341,8 @@ void BWindow::Activate(bool now_active) {
     active = now_active;
     if (active)
         display->RaiseWindow(native_window);
+    else
+        MenuTracker::WindowDeactivated(this);
     WindowActivated(active);
     for (int32 index = 0; index < top_view->CountChildren(); index++)
         top_view->ChildAt(index)->WindowActivated(active);

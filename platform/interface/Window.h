@@ -12,6 +12,8 @@
 #include <memory>
 #include <string>
 
+class BMenuBar;
+
 // A window: a looper with its own thread, a tree of views drawn into a 32-bit back buffer, and a
 // native window on the display that shows the buffer and delivers the user's input. Invalidated
 // areas are drawn in one pass (each view's Draw, parents first) after the message that caused
@@ -83,6 +85,11 @@ public:
     void Flush() const;
     void Sync() const;
 
+    // Menus: the key menu bar opens from the keyboard (Command+Escape); null for none. The
+    // shortcuts of every menu bar of the window work either way.
+    void SetKeyMenuBar(BMenuBar* bar) { key_menu_bar = bar; }
+    BMenuBar* KeyMenuBar() const { return key_menu_bar; }
+
     // The window's pixels, for tests and for views that read them back.
     const BBitmap* BackBuffer() const { return pixels; }
     native_window_id NativeWindow() const { return native_window; }
@@ -146,4 +153,5 @@ private:
     native_cursor_id shown_cursor = -1;
     bigtime_t pulse_rate = 500000;
     std::unique_ptr<BMessageRunner> pulse_runner;
+    BMenuBar* key_menu_bar = nullptr;
 };

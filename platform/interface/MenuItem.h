@@ -1,0 +1,54 @@
+#pragma once
+
+#include <Invoker.h>
+#include <Rect.h>
+
+#include <string>
+
+class BMenu;
+
+// One entry of a menu: a label with an optional keyboard shortcut, or a submenu. Choosing it
+// sends its message to its target, or to the window of the menu's owner when it has none.
+// Marking and enabling from code are silent.
+class BMenuItem : public BInvoker {
+public:
+    // The shortcut always includes the Command key; a key of 0 gives no shortcut.
+    BMenuItem(const char* label, BMessage* message, char shortcut = 0, uint32 modifiers = 0);
+    // An item that opens `submenu`, labelled with the submenu's name; the item owns it.
+    explicit BMenuItem(BMenu* submenu, BMessage* message = nullptr);
+    // An item still in a menu leaves it first.
+    ~BMenuItem() override;
+
+    virtual void SetLabel(const char* label);
+    const char* Label() const { return label.c_str(); }
+    // An item with a submenu is enabled with its submenu; any other needs its menu enabled too.
+    virtual void SetEnabled(bool enabled);
+    bool IsEnabled() const;
+    // In a radio-mode menu marking one item unmarks the others.
+    virtual void SetMarked(bool marked);
+    bool IsMarked() const { return marked; }
+    virtual void SetShortcut(char shortcut, uint32 modifiers);
+    char Shortcut(uint32* modifiers = nullptr) const;
+
+    BMenu* Submenu() const { return submenu; }
+    BMenu* Menu() const { return menu; }
+    // In the menu's coordinates, as laid out for showing.
+    BRect Frame() const { return frame; }
+
+    // Adds "index", the item's place in its menu, to what BInvoker sends.
+    status_t Invoke(BMessage* message = nullptr) override;
+
+private:
+    friend class BMenu;
+
+    void Changed();
+
+    std::string label;
+    char shortcut = 0;
+    uint32 modifiers = 0;
+    BMenu* submenu = nullptr;
+    BMenu* menu = nullptr;
+    BRect frame;
+    bool enabled = true;
+    bool marked = false;
+};
