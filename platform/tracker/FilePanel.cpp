@@ -21,11 +21,13 @@ BFilePanel::BFilePanel(file_panel_mode mode, BMessenger* target, const entry_ref
     if (directory != nullptr && given.SetTo(directory) == B_OK)
         start = given.Path();
     window = new FilePanelWindow(this, start.c_str(), allow_multiple_selection, modal);
+    window_messenger = BMessenger(window);
     window->Run();
 }
 
+// Through the messenger, which knows whether someone else has quit the window already.
 BFilePanel::~BFilePanel() {
-    if (window->Lock())
+    if (window_messenger.LockTarget())
         window->Quit();
 }
 

@@ -101,4 +101,5 @@ private:
     bool hide_when_done;
     int32 next_selected = 0;
     FilePanelWindow* window = nullptr;
+    BMessenger window_messenger;
 };

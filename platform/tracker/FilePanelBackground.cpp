@@ -1,5 +1,7 @@
 #include <FilePanelBackground.h>
 
+#include <PanelBevel.h>
+
 namespace {
 
 const char* const kFramedViews[] = {"PoseView", "VScrollBar", "HScrollBar", "CountVw"};
@@ -27,11 +29,5 @@ void FilePanelBackground::Draw(BRect) {
     if (!area.IsValid())
         return;
     area.InsetBy(-1, -1);
-    rgb_color base = ViewColor();
-    SetHighColor(tint_color(base, B_DARKEN_2_TINT));
-    StrokeLine(area.LeftBottom(), area.LeftTop());
-    StrokeLine(area.RightTop());
-    SetHighColor(tint_color(base, B_LIGHTEN_MAX_TINT));
-    StrokeLine(BPoint(area.left + 1, area.bottom), area.RightBottom());
-    StrokeLine(BPoint(area.right, area.top + 1));
+    PanelBevel::Stroke(this, area, ViewColor(), true);
 }

@@ -2,11 +2,13 @@
 
 #include <FilePanelBackground.h>
 #include <LastFolder.h>
+#include <ParentFolderMenu.h>
 #include <PoseText.h>
 #include <PoseView.h>
 
 #include <Alert.h>
 #include <Button.h>
+#include <MenuField.h>
 #include <Path.h>
 #include <Screen.h>
 #include <ScrollBar.h>
@@ -30,7 +32,8 @@ constexpr float kMinWidth = 300;
 constexpr float kMinHeight = 250;
 constexpr float kMargin = 10;
 constexpr float kButtonGap = 10;
-constexpr float kListTop = 38;
+constexpr float kMenuTop = 8;
+constexpr float kMenuWidth = 240;
 constexpr float kCountWidth = 70;
 constexpr float kCountFontSize = 10;
 
@@ -61,13 +64,23 @@ FilePanelWindow::FilePanelWindow(BFilePanel* panel, const char* start_folder,
 }
 
 // Every view hangs from the background and keeps its distance to the edges it follows. The
-// buttons sit at the bottom right, the name field left of them, and the list fills the rest,
-// with its count left of the horizontal bar.
+// menu of folders sits at the top left, the buttons at the bottom right with the name field
+// left of them, and the list fills the rest, with its count left of the horizontal bar.
 void FilePanelWindow::BuildViews(bool multiple_selection) {
     background = new FilePanelBackground(Bounds());
     AddChild(background);
     BRect bounds = background->Bounds();
     bool opening = panel->PanelMode() == B_OPEN_PANEL;
+
+    folder_menu = new ParentFolderMenu;
+    auto* folder_field =
+        new BMenuField(BRect(kMargin, kMenuTop, kMargin + kMenuWidth - 1, kMenuTop), "folder menu",
+                       "", folder_menu);
+    float menu_height = 0;
+    folder_field->GetPreferredSize(nullptr, &menu_height);
+    folder_field->ResizeTo(kMenuWidth - 1, menu_height);
+    background->AddChild(folder_field);
+    float list_top = folder_field->Frame().bottom + kMargin;
 
     default_button = new BButton(BRect(0, 0, 1, 1), "default button", opening ? "Open" : "Save",
                                  new BMessage(kConfirm), B_FOLLOW_RIGHT | B_FOLLOW_BOTTOM);
@@ -87,9 +100,9 @@ void FilePanelWindow::BuildViews(bool multiple_selection) {
                       bar_bottom);
     BRect horizontal_frame(count_frame.right + 1, count_frame.top,
                            bounds.right - kMargin - B_V_SCROLL_BAR_WIDTH, bar_bottom);
-    BRect vertical_frame(horizontal_frame.right + 1, kListTop, bounds.right - kMargin,
+    BRect vertical_frame(horizontal_frame.right + 1, list_top, bounds.right - kMargin,
                          horizontal_frame.top - 1);
-    BRect list_frame(kMargin, kListTop, vertical_frame.left - 1, horizontal_frame.top - 1);
+    BRect list_frame(kMargin, list_top, vertical_frame.left - 1, horizontal_frame.top - 1);
 
     pose_view = new PoseView(list_frame, multiple_selection);
     auto* vertical_bar = new BScrollBar(vertical_frame, "VScrollBar", pose_view, 0, 0, B_VERTICAL);
@@ -155,6 +168,7 @@ status_t FilePanelWindow::GoTo(const char* path) {
         return B_NOT_A_DIRECTORY;
     folder = BPath(path).Path();
     LastFolder::Remember(folder);
+    folder_menu->SetFolder(folder.c_str());
     pose_view->Clear();
     Refresh();
     return B_OK;
@@ -204,6 +218,12 @@ void FilePanelWindow::MessageReceived(BMessage* message) {
     case PoseView::kOpenParent:
         OpenParent();
         break;
+    case ParentFolderMenu::kGoToFolder: {
+        const char* path = nullptr;
+        if (message->FindString("path", &path) == B_OK)
+            Navigate(path);
+        break;
+    }
     case kConfirm:
         Confirm();
         break;

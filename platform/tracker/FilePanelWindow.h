@@ -11,13 +11,15 @@ class BButton;
 class BStringView;
 class BTextControl;
 class FilePanelBackground;
+class ParentFolderMenu;
 struct FolderEntry;
 class PoseView;
 
 // The window of a BFilePanel. Its first child is the background, which holds every other view
-// by name: "PoseView" with its "VScrollBar" and "HScrollBar", the item count "CountVw", the
-// "default button" and "cancel button", and in save mode the name field "text view". It acts
-// on what the user does and reports to the panel; closing it only hides it.
+// by name: the "folder menu" of the listed folder and those above it, "PoseView" with its
+// "VScrollBar" and "HScrollBar", the item count "CountVw", the "default button" and "cancel
+// button", and in save mode the name field "text view". It acts on what the user does and
+// reports to the panel; closing it only hides it.
 class FilePanelWindow : public BWindow {
 public:
     FilePanelWindow(BFilePanel* panel, const char* start_folder, bool multiple_selection,
@@ -67,4 +69,5 @@ private:
     BButton* default_button = nullptr;
     BButton* cancel_button = nullptr;
     BTextControl* name_field = nullptr;
+    ParentFolderMenu* folder_menu = nullptr;
 };

@@ -1,5 +1,6 @@
 #include <PoseView.h>
 
+#include <PanelBevel.h>
 #include <PoseIcon.h>
 #include <PoseText.h>
 
@@ -259,12 +260,7 @@ void PoseView::DrawHeader(BRect update_rect) {
 void PoseView::DrawHeaderCell(PoseColumn column, const char* label) {
     rgb_color panel = ui_color(B_PANEL_BACKGROUND_COLOR);
     BRect cell = HeaderFrame(column);
-    SetHighColor(tint_color(panel, B_LIGHTEN_MAX_TINT));
-    StrokeLine(cell.LeftBottom(), cell.LeftTop());
-    StrokeLine(cell.RightTop());
-    SetHighColor(tint_color(panel, B_DARKEN_2_TINT));
-    StrokeLine(BPoint(cell.left + 1, cell.bottom), cell.RightBottom());
-    StrokeLine(BPoint(cell.right, cell.top + 1));
+    PanelBevel::Stroke(this, cell, panel, false);
     SetLowColor(panel);
     SetHighColor(ui_color(B_PANEL_TEXT_COLOR));
     ColumnSpan text_span = Span(column);

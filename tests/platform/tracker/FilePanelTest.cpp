@@ -301,8 +301,9 @@ TEST_F(PanelTest, TheNamedViewsStandApartInTheFirstChildAndLeaveRoomForTheEditor
         Open({.mode = mode});
         driver->InWindow([&] {
             BView* background = Window()->ChildAt(0);
-            std::vector<const char*> names = {"PoseView", "VScrollBar",     "HScrollBar",
-                                              "CountVw",  "default button", "cancel button"};
+            std::vector<const char*> names = {"folder menu",  "PoseView", "VScrollBar",
+                                              "HScrollBar",   "CountVw",  "default button",
+                                              "cancel button"};
             if (mode == B_SAVE_PANEL)
                 names.push_back("text view");
             else
@@ -324,8 +325,8 @@ TEST_F(PanelTest, TheNamedViewsStandApartInTheFirstChildAndLeaveRoomForTheEditor
             ExpectApart(background, mode == B_OPEN_PANEL ? EditorOpenPanelViews(background)
                                                          : EditorSavePanelViews(background));
         });
-        panel.reset();
         driver.reset();
+        panel.reset();
     }
 }
 
@@ -378,8 +379,8 @@ TEST_F(PanelTest, AFolderThatCannotBeReadListsNothing) {
 TEST_F(PanelTest, ANewPanelStartsWhereTheLastOneWasOrAtHome) {
     Open();
     ClickRow("Delta", 2);
-    panel.reset();
     driver.reset();
+    panel.reset();
     SettingsHome home;
     BMessenger target(recorder);
     WatchedPanel remembering(B_OPEN_PANEL, &target);

@@ -51,9 +51,10 @@ void PanelTest::SetUp() {
     recorder->Run();
 }
 
+// The driver quits the panel's window, which the panel then leaves alone.
 void PanelTest::TearDown() {
-    panel.reset();
     driver.reset();
+    panel.reset();
     if (recorder->Lock())
         recorder->Quit();
 }

@@ -86,8 +86,8 @@ protected:
     TempFolder folder;
     std::string folder_path;
     Recorder* recorder = nullptr;
-    std::unique_ptr<WindowDriver> driver;
     std::unique_ptr<WatchedPanel> panel;
+    std::unique_ptr<WindowDriver> driver;
 };
 
 // The paths of the entries of a message's "refs", in order.

@@ -2,7 +2,11 @@
 
 #include <RefFilter.h>
 
+#include <Menu.h>
+#include <MenuField.h>
+#include <MenuItem.h>
 #include <Node.h>
+#include <Path.h>
 #include <ScrollBar.h>
 #include <StringView.h>
 
@@ -161,6 +165,32 @@ TEST_F(PanelTest, ADoubleClickOrReturnOpensAFolderAndBackspaceGoesBackUp) {
     EXPECT_TRUE(recorder->Received().empty()) << "opening folders chooses nothing";
 }
 
+TEST_F(PanelTest, TheFolderMenuListsTheFolderAndThoseAboveItAndGoesThere) {
+    folder.WriteFile("Delta/Deeper/deepest.txt", "");
+    Open();
+    panel->SetPanelDirectory((folder_path + "/Delta/Deeper").c_str());
+    BPath above(folder_path.c_str());
+    NameList expected = {"Deeper", "Delta"};
+    for (BPath parent; above.InitCheck() == B_OK; above = parent) {
+        expected.push_back(above.Leaf()[0] != '\0' ? above.Leaf() : "/");
+        if (above.GetParent(&parent) != B_OK)
+            break;
+    }
+    NameList labels;
+    driver->InWindow([&] {
+        BMenu* menu = Find<BMenuField>("folder menu")->Menu();
+        for (int32 index = 0; BMenuItem* item = menu->ItemAt(index); index++)
+            labels.push_back(item->Label());
+        EXPECT_EQ(menu->FindMarked(), menu->ItemAt(0));
+        EXPECT_STREQ(Find<BMenuField>("folder menu")->MenuItem()->Label(), "Deeper");
+        menu->ItemAt(2)->Invoke();
+    });
+    EXPECT_EQ(labels, expected);
+    ASSERT_TRUE(Window()->WaitUntilIdle(WindowDriver::kTimeout));
+    EXPECT_EQ(PanelFolder(), folder_path);
+    EXPECT_EQ(Names().size(), 5u);
+}
+
 TEST_F(PanelTest, TheScrollBarsFollowTheList) {
     for (int index = 0; index < 60; index++)
         folder.WriteFile("many/file" + std::to_string(index), "");
@@ -171,6 +201,15 @@ TEST_F(PanelTest, TheScrollBarsFollowTheList) {
     float bottom = 0;
     driver->InWindow([&] { vertical->GetRange(&top, &bottom); });
     EXPECT_GT(bottom, 0) << "sixty rows do not fit";
+    BPoint inside = ViewPoint("PoseView");
+    driver->Mouse(B_MOUSE_MOVED, inside, 0);
+    BMessage wheel(B_MOUSE_WHEEL_CHANGED);
+    wheel.AddFloat("be:wheel_delta_y", 1);
+    driver->Post(wheel);
+    driver->InWindow([&] {
+        EXPECT_GT(Poses()->Bounds().top, 0) << "the wheel scrolls the list";
+        EXPECT_EQ(vertical->Value(), Poses()->Bounds().top);
+    });
     Key(B_END);
     driver->InWindow([&] {
         EXPECT_EQ(vertical->Value(), bottom) << "the last row is shown";
