@@ -19,7 +19,9 @@ namespace {
 
 constexpr uint32 kRefresh = '_MRF';
 constexpr uint32 kPoll = '_MPL';
+constexpr uint32 kFocusCheck = '_MFC';
 constexpr bigtime_t kPollInterval = 30000;
+constexpr bigtime_t kFocusPatience = 100000;
 constexpr bigtime_t kCallerUpdateInterval = 50000;
 
 bool Selectable(const BMenuItem* item) {
@@ -139,6 +141,7 @@ BMenuItem* MenuTracker::Go(BPopUpMenu* menu, BPoint where, bool deliver, bool as
 // Adds the chain to its looper and makes it the open one; the chain open before closes, at once
 // when this thread holds its looper, else as soon as that looper gets to it.
 void MenuTracker::Start(MenuTracker* chain) {
+    chain->focus_holders = chain->owner != nullptr && chain->owner->IsActive() ? 1 : 0;
     chain->home->AddHandler(chain);
     chain->self = BMessenger(chain);
     std::vector<MenuTracker*> close_here;
@@ -204,11 +207,13 @@ void MenuTracker::Forward(BMessenger chain, BWindow* from, const BMessage* messa
     chain.SendMessage(&copy);
 }
 
-void MenuTracker::WindowDeactivated(BWindow* window) {
+void MenuTracker::WindowActivated(BWindow* window, bool active) {
+    BMessage activated(B_WINDOW_ACTIVATED);
+    activated.AddBool("active", active);
     std::lock_guard guard(mutex);
     for (MenuTracker* chain : chains) {
         if (chain->owner == window)
-            chain->self.SendMessage(B_QUIT_REQUESTED);
+            chain->self.SendMessage(&activated);
     }
 }
 
@@ -438,6 +443,16 @@ void MenuTracker::MessageReceived(BMessage* message) {
     case kPoll:
         Poll();
         break;
+    case B_WINDOW_ACTIVATED: {
+        bool active = false;
+        if (message->FindBool("active", &active) == B_OK)
+            FocusChanged(active);
+        break;
+    }
+    case kFocusCheck:
+        if (focus_holders == 0)
+            Finish(nullptr);
+        break;
     case B_QUIT_REQUESTED:
         Finish(nullptr);
         break;
@@ -562,6 +577,14 @@ void MenuTracker::Poll() {
     }
 }
 
+void MenuTracker::FocusChanged(bool gained) {
+    focus_holders = std::max(focus_holders + (gained ? 1 : -1), int32(0));
+    if (focus_holders > 0)
+        return;
+    BMessage check(kFocusCheck);
+    focus_check = std::make_unique<BMessageRunner>(self, &check, kFocusPatience, 1);
+}
+
 // Closing.
 
 void MenuTracker::Finish(BMenuItem* chosen) {
@@ -570,9 +593,13 @@ void MenuTracker::Finish(BMenuItem* chosen) {
     finished = true;
     Unregister(this);
     poller.reset();
+    focus_check.reset();
     if (bar != nullptr)
         bar->SetOpenIndex(-1);
     CloseAbove(-1);
+    // A menu's window that took the focus from the owner is gone: the owner gets it back.
+    if (focus_holders > 0 && owner != nullptr && owner == home && !owner->IsActive())
+        owner->Activate(true);
     if (chosen != nullptr) {
         BMenu* menu = chosen->Menu();
         if (menu != nullptr && menu->IsRadioMode())

@@ -45,8 +45,9 @@ public:
     // For every window: true when an open chain takes the input message (the window then
     // ignores it). Pointer and key messages are taken while a chain is open.
     static bool TakesInput(BWindow* window, BMessage* message);
-    // Closes the chain opened from the window.
-    static void WindowDeactivated(BWindow* window);
+    // The window a chain was opened from gained or lost the focus. The chain closes once the
+    // focus has left that window and the chain's own windows, which may take it when shown.
+    static void WindowActivated(BWindow* window, bool active);
     // Posts the message to a chain, with its point on the screen as "screen_where".
     static void Forward(BMessenger chain, BWindow* from, const BMessage* message);
     static bool IsInput(uint32 what);
@@ -103,6 +104,7 @@ private:
     void KeyPressed(char key);
     void StartPolling();
     void Poll();
+    void FocusChanged(bool gained);
 
     // Closes the chain's windows and sends the choice; Dispose then deletes the chain. Inside
     // MessageReceived the chain disposes of itself once the message is handled.
@@ -137,4 +139,8 @@ private:
     std::unique_ptr<BMessageRunner> poller;
     BPoint polled_where;
     uint32 polled_buttons = 0;
+    // How many of the owner and the chain's windows hold the focus. The windows hear of it one
+    // by one, so the chain looks again a moment after it fell to none.
+    int32 focus_holders = 0;
+    std::unique_ptr<BMessageRunner> focus_check;
 };

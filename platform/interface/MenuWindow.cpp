@@ -11,13 +11,18 @@ MenuWindow::MenuWindow(BRect frame, BMessenger chain)
     AddChild(view);
 }
 
-// Input skips the views, and modal windows do not block it: the chain handles it.
+// Input skips the views, and modal windows do not block it: the chain handles it. The chain
+// also hears when the window takes the focus or loses it.
 void MenuWindow::DispatchMessage(BMessage* message, BHandler* handler) {
-    if (message != nullptr && handler == this && MenuTracker::IsInput(message->what)) {
-        MenuTracker::Forward(chain, this, message);
+    if (message == nullptr || handler != this) {
+        BWindow::DispatchMessage(message, handler);
         return;
     }
-    BWindow::DispatchMessage(message, handler);
+    bool input = MenuTracker::IsInput(message->what);
+    if (input || message->what == B_WINDOW_ACTIVATED)
+        MenuTracker::Forward(chain, this, message);
+    if (!input)
+        BWindow::DispatchMessage(message, handler);
 }
 
 bool MenuWindow::QuitRequested() {

@@ -341,8 +341,7 @@ void BWindow::Activate(bool now_active) {
     active = now_active;
     if (active)
         display->RaiseWindow(native_window);
-    else
-        MenuTracker::WindowDeactivated(this);
+    MenuTracker::WindowActivated(this, active);
     WindowActivated(active);
     for (int32 index = 0; index < top_view->CountChildren(); index++)
         top_view->ChildAt(index)->WindowActivated(active);

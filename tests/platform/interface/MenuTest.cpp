@@ -89,14 +89,18 @@ std::vector<MenuWindow*> MenuWindows() {
     return windows;
 }
 
-// Waits for a chain opened by another thread to show `count` menus.
-bool WaitForMenus(size_t count) {
+// Waits for something another thread or a timer does.
+template <typename Condition> bool WaitFor(Condition condition) {
     for (bigtime_t waited = 0; waited < kTimeout; waited += 10000) {
-        if (MenuWindows().size() == count)
+        if (condition())
             return true;
         snooze(10000);
     }
     return false;
+}
+
+bool WaitForMenus(size_t count) {
+    return WaitFor([count] { return MenuWindows().size() == count; });
 }
 
 struct Shown {
@@ -568,12 +572,24 @@ TEST_F(MenuBarTest, EscapeAndAPressOutsideTheMenusCloseThemWithoutSending) {
     EXPECT_TRUE(MenuWindows().empty());
 
     OpenTitle(1);
-    BMessage deactivated(B_WINDOW_ACTIVATED);
-    deactivated.AddBool("active", false);
-    Post(deactivated);
-    Settle();
-    EXPECT_FALSE(MenuTracker::IsOpen()) << "the window going inactive closes its menus";
+    BMessage activated(B_WINDOW_ACTIVATED);
+    activated.AddBool("active", false);
+    Post(activated);
+    EXPECT_TRUE(WaitFor([] { return !MenuTracker::IsOpen(); }))
+        << "the window going inactive closes its menus";
     EXPECT_TRUE(Codes().empty());
+
+    // A menu's window taking the focus from the window keeps the menus open.
+    OpenTitle(1);
+    activated.ReplaceBool("active", true);
+    MenuWindows().at(0)->PostMessage(&activated);
+    activated.ReplaceBool("active", false);
+    Post(activated);
+    snooze(200000);
+    Settle();
+    EXPECT_TRUE(MenuTracker::IsOpen());
+    Key(B_ESCAPE);
+    Settle();
 }
 
 TEST_F(MenuBarTest, MovingAcrossTheTitlesSwitchesMenusButNotToADisabledOne) {
