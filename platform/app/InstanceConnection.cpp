@@ -10,7 +10,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <utility>
 #include <vector>
 
 namespace {
@@ -40,17 +39,6 @@ InstanceConnection::InstanceConnection(int socket) : socket(socket) {}
 
 InstanceConnection::~InstanceConnection() {
     Close();
-}
-
-InstanceConnection::InstanceConnection(InstanceConnection&& other) noexcept
-    : socket(std::exchange(other.socket, -1)) {}
-
-InstanceConnection& InstanceConnection::operator=(InstanceConnection&& other) noexcept {
-    if (this != &other) {
-        Close();
-        socket = std::exchange(other.socket, -1);
-    }
-    return *this;
 }
 
 void InstanceConnection::Close() {

@@ -24,8 +24,6 @@ public:
     // Takes over a connected socket (the listener's side).
     explicit InstanceConnection(int socket);
     ~InstanceConnection();
-    InstanceConnection(InstanceConnection&& other) noexcept;
-    InstanceConnection& operator=(InstanceConnection&& other) noexcept;
     InstanceConnection(const InstanceConnection&) = delete;
     InstanceConnection& operator=(const InstanceConnection&) = delete;
 
@@ -34,7 +32,6 @@ public:
     // B_NOT_ALLOWED for a peer of another user, B_TIMED_OUT when the instance stays too busy to
     // take the connection.
     status_t Connect(const InstanceDirectory& folder, const std::string& name, bigtime_t deadline);
-    bool IsConnected() const { return socket >= 0; }
     bool PeerIsSameUser() const;
 
     // B_BAD_VALUE for a message too large to send.
