@@ -8,9 +8,6 @@
 class BList;
 class BMessage;
 
-// An integer as wide as a pointer: team ids travel in a BList as (void*)(addr_t)team.
-typedef uintptr_t addr_t;
-
 // Launch flags of an application.
 enum : uint32 {
     B_SINGLE_LAUNCH = 0x0,

@@ -17,6 +17,8 @@ typedef int32 status_t;
 typedef int64 bigtime_t;
 typedef uint32 type_code;
 typedef uint32 perform_code;
+// An integer as wide as a pointer.
+typedef uintptr_t addr_t;
 
 #include <Errors.h>
 
