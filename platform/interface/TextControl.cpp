@@ -124,7 +124,8 @@ float BTextControl::LabelDivider() const {
 
 BRect BTextControl::FieldFrame() const {
     BRect bounds = Bounds();
-    return BRect(std::min(divider, bounds.right), bounds.top, bounds.right, bounds.bottom);
+    return BRect(std::clamp(divider, bounds.left, bounds.right), bounds.top, bounds.right,
+                 bounds.bottom);
 }
 
 void BTextControl::LayOutField() {

@@ -44,7 +44,7 @@ public:
     void Draw(BRect update_rect) override;
     // A click on the label puts the focus in the field.
     void MouseDown(BPoint where) override;
-    // Wide enough for the label and about ten characters, as high as the font needs.
+    // The divider and a field for about ten digits; the font's height and the frame.
     void GetPreferredSize(float* width, float* height) override;
 
 private:
