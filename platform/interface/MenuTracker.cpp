@@ -169,25 +169,11 @@ void MenuTracker::Unregister(MenuTracker* chain) {
 
 // Hooks for windows and menus.
 
-bool MenuTracker::IsInput(uint32 what) {
-    switch (what) {
-    case B_MOUSE_DOWN:
-    case B_MOUSE_UP:
-    case B_MOUSE_MOVED:
-    case B_MOUSE_WHEEL_CHANGED:
-    case B_KEY_DOWN:
-    case B_KEY_UP:
-    case B_UNMAPPED_KEY_DOWN:
-    case B_UNMAPPED_KEY_UP:
-        return true;
-    default:
-        return false;
-    }
-}
-
 bool MenuTracker::TakesInput(BWindow* window, BMessage* message) {
-    if (!IsInput(message->what))
-        return false;
+    if (auto* menu_window = dynamic_cast<MenuWindow*>(window)) {
+        Forward(menu_window->Chain(), window, message);
+        return true;
+    }
     BMessenger open;
     {
         std::lock_guard guard(mutex);
@@ -229,8 +215,9 @@ void MenuTracker::MenuChanged(const BMenu* menu) {
     }
 }
 
-// The chain showing the menu is changed under its looper's lock: the menu's owner holds it
-// already when the chain runs in the owner's window.
+// The chain showing the menu is changed under its looper's lock, which the menu's owner holds
+// already when the chain runs in the owner's window. While that lock is held the chain cannot
+// end; the registry's lock is let go before the chain closes windows, whose threads take it.
 void MenuTracker::MenuGone(BMenu* menu) {
     BMessenger chain;
     {
@@ -239,15 +226,20 @@ void MenuTracker::MenuGone(BMenu* menu) {
             return;
         chain = menu->shown_by->self;
     }
-    BLooper* looper = nullptr;
-    if (!chain.LockTarget() || chain.Target(&looper) == nullptr || looper == nullptr)
+    if (!chain.LockTarget())
         return;
+    BLooper* looper = nullptr;
+    chain.Target(&looper);
+    MenuTracker* showing = nullptr;
     {
         std::lock_guard guard(mutex);
-        if (menu->shown_by != nullptr)
-            menu->shown_by->Forget(menu);
+        if (menu->shown_by != nullptr && menu->shown_by->self == chain)
+            showing = menu->shown_by;
     }
-    looper->Unlock();
+    if (showing != nullptr)
+        showing->Forget(menu);
+    if (looper != nullptr)
+        looper->Unlock();
 }
 
 bool MenuTracker::IsOpen() {
@@ -413,7 +405,14 @@ void MenuTracker::Forget(BMenu* menu) {
         }
         root = nullptr;
         bar = nullptr;
-        Close(nullptr);
+        // A looper of the chain's own quits when the chain closes, so that chain closes later,
+        // in its looper's thread; the caller holds that looper's lock.
+        if (!owns_home) {
+            Close(nullptr);
+            return;
+        }
+        CloseAbove(-1);
+        self.SendMessage(B_QUIT_REQUESTED);
         return;
     }
 }
@@ -421,7 +420,7 @@ void MenuTracker::Forget(BMenu* menu) {
 // Input.
 
 void MenuTracker::MessageReceived(BMessage* message) {
-    if (superseded) {
+    if (superseded || root == nullptr) {
         Close(nullptr);
         return;
     }

@@ -42,15 +42,15 @@ public:
     // returns null at once. The chosen item is invoked when `deliver` or `async` is set.
     static BMenuItem* Go(BPopUpMenu* menu, BPoint where, bool deliver, bool async);
 
-    // For every window: true when an open chain takes the input message (the window then
-    // ignores it). Pointer and key messages are taken while a chain is open.
+    // For every window's pointer and key input: true when a chain takes it (the window then
+    // ignores it). The windows of open menus pass all of theirs to their chain; the other
+    // windows pass theirs to the open chain while there is one.
     static bool TakesInput(BWindow* window, BMessage* message);
     // The window a chain was opened from gained or lost the focus. The chain closes once the
     // focus has left that window and the chain's own windows, which may take it when shown.
     static void WindowActivated(BWindow* window, bool active);
     // Posts the message to a chain, with its point on the screen as "screen_where".
     static void Forward(BMessenger chain, BWindow* from, const BMessage* message);
-    static bool IsInput(uint32 what);
 
     // For menus, under their window's lock: an open chain shows every change, and forgets a
     // menu that is deleted or leaves its window.

@@ -11,18 +11,11 @@ MenuWindow::MenuWindow(BRect frame, BMessenger chain)
     AddChild(view);
 }
 
-// Input skips the views, and modal windows do not block it: the chain handles it. The chain
-// also hears when the window takes the focus or loses it.
+// The chain hears when the window takes the focus or loses it.
 void MenuWindow::DispatchMessage(BMessage* message, BHandler* handler) {
-    if (message == nullptr || handler != this) {
-        BWindow::DispatchMessage(message, handler);
-        return;
-    }
-    bool input = MenuTracker::IsInput(message->what);
-    if (input || message->what == B_WINDOW_ACTIVATED)
+    if (message != nullptr && handler == this && message->what == B_WINDOW_ACTIVATED)
         MenuTracker::Forward(chain, this, message);
-    if (!input)
-        BWindow::DispatchMessage(message, handler);
+    BWindow::DispatchMessage(message, handler);
 }
 
 bool MenuWindow::QuitRequested() {

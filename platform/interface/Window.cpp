@@ -150,10 +150,11 @@ void BWindow::DispatchMessage(BMessage* message, BHandler* handler) {
     if (message == nullptr)
         return;
     if (IsInput(message->what) && handler == this) {
-        if (BlockedByModal())
+        // Open menus take the input, even where a modal window blocks it; Command keys go to
+        // the menu bars' shortcuts first.
+        if (MenuTracker::TakesInput(this, message))
             return;
-        // An open menu takes the input; Command keys go to the menu bars' shortcuts first.
-        if (MenuTracker::TakesInput(this, message) || BMenuBar::InvokeShortcut(this, message))
+        if (BlockedByModal() || BMenuBar::InvokeShortcut(this, message))
             return;
         if (message->what == B_KEY_DOWN || message->what == B_KEY_UP ||
             message->what == B_UNMAPPED_KEY_DOWN || message->what == B_UNMAPPED_KEY_UP)

@@ -885,6 +885,21 @@ TEST_F(PopUpMenuTest, OpeningAPopUpClosesTheMenusOpenBefore) {
     delete menu;
 }
 
+TEST_F(PopUpMenuTest, DeletingAnOpenMenuClosesIt) {
+    BPopUpMenu* menu = MakeMenu();
+    auto* submenu = new BMenu("More");
+    submenu->AddItem(Item("Deeper", kAbout));
+    menu->AddItem(submenu);
+    menu->Go(BPoint(400, 400), false, false, true);
+    Settle();
+    HoverEntry(MenuWindows().at(0), 2);
+    ASSERT_EQ(MenuWindows().size(), 2u);
+    delete menu;
+    Settle();
+    EXPECT_FALSE(MenuTracker::IsOpen());
+    EXPECT_TRUE(MenuWindows().empty());
+}
+
 // Menu fields.
 
 class MenuFieldTest : public MenuFixture {
@@ -955,4 +970,15 @@ TEST_F(MenuFieldTest, AClickOpensTheMenuBelowTheButtonAndTheChoiceIsMarkedAndSen
     Settle();
     EXPECT_FALSE(MenuTracker::IsOpen()) << "a disabled field does not open";
     EXPECT_FALSE(field->IsEnabled());
+}
+
+TEST_F(MenuFieldTest, QuittingTheWindowWhileItsMenuIsOpenClosesTheMenu) {
+    Click(Middle(Button()));
+    Settle();
+    ASSERT_TRUE(MenuTracker::IsOpen());
+    ASSERT_TRUE(window->Lock());
+    window->Quit();
+    Settle();
+    EXPECT_FALSE(MenuTracker::IsOpen());
+    EXPECT_TRUE(MenuWindows().empty());
 }
