@@ -1,0 +1,130 @@
+#include <SndfileFormats.h>
+
+#include <cctype>
+#include <cstdio>
+
+namespace {
+
+template <size_t Size> void CopyName(char (&target)[Size], const char* name) {
+    snprintf(target, Size, "%s", name != nullptr ? name : "");
+}
+
+// The name in lower case, every run of other characters turned into one dash.
+template <size_t Size> void CopyShortName(char (&target)[Size], const char* name) {
+    size_t length = 0;
+    bool dash_pending = false;
+    for (const char* character = name; character != nullptr && *character != '\0'; character++) {
+        unsigned char letter = static_cast<unsigned char>(*character);
+        if (!std::isalnum(letter)) {
+            dash_pending = length > 0;
+            continue;
+        }
+        if (dash_pending && length + 1 < Size - 1)
+            target[length++] = '-';
+        dash_pending = false;
+        if (length + 1 < Size)
+            target[length++] = char(std::tolower(letter));
+    }
+    target[length] = '\0';
+}
+
+int32 Count(int command) {
+    int count = 0;
+    sf_command(nullptr, command, &count, sizeof(count));
+    return count;
+}
+
+bool GetInfo(int count_command, int info_command, int32 index, SF_FORMAT_INFO* info) {
+    if (index < 0 || index >= Count(count_command))
+        return false;
+    info->format = index;
+    return sf_command(nullptr, info_command, info, sizeof(*info)) == 0;
+}
+
+} // namespace
+
+int32 SndfileFormats::CountMajors() {
+    return Count(SFC_GET_FORMAT_MAJOR_COUNT);
+}
+
+int32 SndfileFormats::CountSubtypes() {
+    return Count(SFC_GET_FORMAT_SUBTYPE_COUNT);
+}
+
+bool SndfileFormats::GetMajor(int32 index, SF_FORMAT_INFO* info) {
+    return GetInfo(SFC_GET_FORMAT_MAJOR_COUNT, SFC_GET_FORMAT_MAJOR, index, info);
+}
+
+bool SndfileFormats::GetSubtype(int32 index, SF_FORMAT_INFO* info) {
+    return GetInfo(SFC_GET_FORMAT_SUBTYPE_COUNT, SFC_GET_FORMAT_SUBTYPE, index, info);
+}
+
+media_file_format SndfileFormats::FileFormat(const SF_FORMAT_INFO& major) {
+    media_file_format format;
+    CopyName(format.pretty_name, major.name);
+    CopyShortName(format.short_name, major.name);
+    CopyName(format.file_extension, major.extension);
+    format.sndfile_format = major.format & SF_FORMAT_TYPEMASK;
+    return format;
+}
+
+media_codec_info SndfileFormats::CodecInfo(int subtype) {
+    SF_FORMAT_INFO info{};
+    info.format = subtype & SF_FORMAT_SUBMASK;
+    if (sf_command(nullptr, SFC_GET_FORMAT_INFO, &info, sizeof(info)) != 0)
+        info.name = nullptr;
+    media_codec_info codec;
+    CopyName(codec.pretty_name, info.name);
+    CopyShortName(codec.short_name, info.name);
+    codec.sndfile_subtype = info.format;
+    return codec;
+}
+
+bool SndfileFormats::IsMajor(int major) {
+    SF_FORMAT_INFO info{};
+    for (int32 index = 0; GetMajor(index, &info); index++) {
+        if (info.format == (major & SF_FORMAT_TYPEMASK))
+            return true;
+    }
+    return false;
+}
+
+uint32 SndfileFormats::NearestRawFormat(int subtype) {
+    switch (subtype & SF_FORMAT_SUBMASK) {
+    case SF_FORMAT_PCM_U8:
+        return media_raw_audio_format::B_AUDIO_UCHAR;
+    case SF_FORMAT_PCM_S8:
+    case SF_FORMAT_DPCM_8:
+        return media_raw_audio_format::B_AUDIO_CHAR;
+    case SF_FORMAT_PCM_16:
+    case SF_FORMAT_DWVW_12:
+    case SF_FORMAT_DWVW_16:
+    case SF_FORMAT_DPCM_16:
+    case SF_FORMAT_ALAC_16:
+        return media_raw_audio_format::B_AUDIO_SHORT;
+    case SF_FORMAT_PCM_24:
+    case SF_FORMAT_PCM_32:
+    case SF_FORMAT_DWVW_24:
+    case SF_FORMAT_ALAC_20:
+    case SF_FORMAT_ALAC_24:
+    case SF_FORMAT_ALAC_32:
+        return media_raw_audio_format::B_AUDIO_INT;
+    default:
+        return media_raw_audio_format::B_AUDIO_FLOAT;
+    }
+}
+
+status_t status_from_sndfile(int error) {
+    switch (error) {
+    case SF_ERR_NO_ERROR:
+        return B_OK;
+    case SF_ERR_UNRECOGNISED_FORMAT:
+    case SF_ERR_UNSUPPORTED_ENCODING:
+        return B_MEDIA_BAD_FORMAT;
+    case SF_ERR_SYSTEM:
+        return B_IO_ERROR;
+    default:
+        // Malformed files and the library's many internal codes for them.
+        return B_BAD_DATA;
+    }
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <MediaFormats.h>
+
+#include <sndfile.h>
+
+// libsndfile's lists of file formats (its major formats) and codecs (its subtypes), and the raw
+// sample format each codec decodes to.
+class SndfileFormats {
+public:
+    static int32 CountMajors();
+    static int32 CountSubtypes();
+    // False past the end of the list.
+    static bool GetMajor(int32 index, SF_FORMAT_INFO* info);
+    static bool GetSubtype(int32 index, SF_FORMAT_INFO* info);
+    // A file format or codec under its libsndfile name.
+    static media_file_format FileFormat(const SF_FORMAT_INFO& major);
+    static media_codec_info CodecInfo(int subtype);
+    static bool IsMajor(int major);
+    // The raw sample format nearest to what a codec stores: integers as wide as the stored ones
+    // (24 bits widened to 32), floats for float data and for every lossy codec.
+    static uint32 NearestRawFormat(int subtype);
+};
+
+// The status code for one of libsndfile's error numbers: this is where the media kit translates
+// them.
+status_t status_from_sndfile(int error);

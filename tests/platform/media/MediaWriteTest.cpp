@@ -1,0 +1,488 @@
+#include "SoundFixture.h"
+
+#include <MediaFile.h>
+#include <MediaTrack.h>
+
+#include "TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <csignal>
+#include <filesystem>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/xattr.h>
+
+namespace {
+
+using Raw = media_raw_audio_format;
+
+constexpr int32 kRoundTripFrames = 8820;
+
+class MediaWriteTest : public testing::Test {
+protected:
+    media_file_format Format(int sndfile_major) {
+        media_file_format format;
+        EXPECT_TRUE(FindFileFormat(sndfile_major, &format)) << std::hex << sndfile_major;
+        return format;
+    }
+
+    // The files in the test's folder, to see that nothing was left behind.
+    std::vector<std::string> Files() const {
+        std::vector<std::string> names;
+        for (const auto& item : std::filesystem::directory_iterator(folder.Path()))
+            names.push_back(item.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    TempFolder folder;
+};
+
+bool Contains(const std::vector<std::string>& names, const std::string& name) {
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+TEST_F(MediaWriteTest, TheFormatListHoldsLibsndfilesWritableFormats) {
+    std::vector<std::string> names;
+    int32 cookie = 0;
+    media_file_format format;
+    while (get_next_file_format(&cookie, &format) == B_OK) {
+        names.push_back(format.pretty_name);
+        EXPECT_NE(format.short_name[0], '\0');
+        EXPECT_NE(format.file_extension[0], '\0');
+    }
+    for (const char* name : {"WAV (Microsoft)", "AIFF (Apple/SGI)", "AU (Sun/NeXT)",
+                             "CAF (Apple Core Audio File)", "W64 (SoundFoundry WAVE 64)",
+                             "RF64 (RIFF 64)", "FLAC (Free Lossless Audio Codec)",
+                             "OGG (OGG Container format)", "MPEG-1/2 Audio"})
+        EXPECT_TRUE(Contains(names, name)) << name;
+    // Headerless files cannot be opened again, Sound Designer II needs a second file, and the
+    // Psion format stores only 8000 Hz.
+    for (const char* name : {"RAW (header-less)", "SD2 (Sound Designer II)", "WVE (Psion Series 3)"})
+        EXPECT_FALSE(Contains(names, name)) << name;
+    EXPECT_EQ(get_next_file_format(&cookie, &format), B_BAD_INDEX);
+    EXPECT_EQ(get_next_file_format(nullptr, &format), B_BAD_VALUE);
+
+    media_file_format wav = Format(SF_FORMAT_WAV);
+    EXPECT_STREQ(wav.short_name, "wav-microsoft");
+    EXPECT_STREQ(wav.file_extension, "wav");
+}
+
+TEST_F(MediaWriteTest, EncodersAreThoseThatWriteTheRateAndChannels) {
+    struct Case {
+        int major;
+        float rate;
+        uint32 channels;
+        std::vector<std::string> offered;
+        std::vector<std::string> refused;
+    };
+    const Case cases[] = {
+        {SF_FORMAT_WAV, 44100, 2,
+         {"Signed 16 bit PCM", "Signed 24 bit PCM", "Unsigned 8 bit PCM", "32 bit float",
+          "U-Law", "IMA ADPCM"},
+         {"GSM 6.10", "32kbs G721 ADPCM", "MPEG Layer III", "Signed 8 bit PCM"}},
+        {SF_FORMAT_WAV, 44100, 1, {"GSM 6.10", "32kbs G721 ADPCM", "Signed 16 bit PCM"}, {}},
+        // A wildcard layout offers what works in mono or in stereo.
+        {SF_FORMAT_WAV, 0, 0, {"GSM 6.10", "Signed 16 bit PCM"}, {"MPEG Layer III"}},
+        {SF_FORMAT_OGG, 44100, 2, {"Vorbis"}, {"Opus"}},
+        {SF_FORMAT_OGG, 48000, 2, {"Vorbis", "Opus"}, {}},
+        {SF_FORMAT_OGG, 0, 0, {"Vorbis", "Opus"}, {}},
+        {SF_FORMAT_MPEG, 44100, 2, {"MPEG Layer III"}, {"MPEG Layer I", "MPEG Layer II"}},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(std::to_string(test.major) + " at " + std::to_string(test.rate) + " in " +
+                     std::to_string(test.channels));
+        media_format input = RawAudio(test.rate, test.channels, 0);
+        std::vector<std::string> names = CodecNames(Format(test.major), input);
+        for (const std::string& name : test.offered)
+            EXPECT_TRUE(Contains(names, name)) << name;
+        for (const std::string& name : test.refused)
+            EXPECT_FALSE(Contains(names, name)) << name;
+    }
+
+    int32 cookie = 0;
+    media_format output;
+    media_codec_info codec;
+    media_file_format wav = Format(SF_FORMAT_WAV);
+    media_format input = RawAudio(44100, 2, Raw::B_AUDIO_FLOAT);
+    ASSERT_EQ(get_next_encoder(&cookie, &wav, &input, &output, &codec), B_OK);
+    EXPECT_EQ(output.type, B_MEDIA_ENCODED_AUDIO);
+    EXPECT_EQ(output.u.encoded_audio.encoding, uint32(codec.sndfile_subtype));
+    EXPECT_EQ(output.u.encoded_audio.output.channel_count, 2u);
+    EXPECT_STREQ(codec.short_name, "signed-16-bit-pcm");
+
+    media_format video;
+    video.type = B_MEDIA_RAW_VIDEO;
+    cookie = 0;
+    EXPECT_EQ(get_next_encoder(&cookie, &wav, &video, &output, &codec), B_MEDIA_BAD_FORMAT);
+    EXPECT_EQ(get_next_encoder(&cookie, nullptr, &input, &output, &codec), B_BAD_VALUE);
+}
+
+// Left a 441 Hz sine, right a slower one of another level, so that swapped channels show.
+std::vector<float> TestSignal(uint32 channels) {
+    std::vector<float> samples;
+    for (int32 frame = 0; frame < kRoundTripFrames; frame++) {
+        samples.push_back(0.5f * float(std::sin(2 * M_PI * frame / 100.0)));
+        if (channels == 2)
+            samples.push_back(0.3f * float(std::sin(2 * M_PI * frame / 240.0 + 1.0)));
+    }
+    return samples;
+}
+
+// How far a codec may move a sample: the largest error for codecs that keep the waveform to
+// their resolution, the root of the mean squared error for lossy ones.
+struct Tolerance {
+    double largest;
+    double mean;
+};
+
+Tolerance ToleranceOf(int subtype) {
+    switch (subtype) {
+    case SF_FORMAT_FLOAT:
+    case SF_FORMAT_DOUBLE:
+        return {0, 0};
+    case SF_FORMAT_PCM_24:
+    case SF_FORMAT_PCM_32:
+    case SF_FORMAT_DWVW_24:
+    case SF_FORMAT_ALAC_24:
+    case SF_FORMAT_ALAC_32:
+        return {1.0 / 8388608, 1};
+    case SF_FORMAT_ALAC_20:
+        return {1.0 / 524288, 1};
+    case SF_FORMAT_PCM_16:
+    case SF_FORMAT_DWVW_16:
+    case SF_FORMAT_DPCM_16:
+    case SF_FORMAT_ALAC_16:
+        return {1.0 / 32768, 1};
+    case SF_FORMAT_PCM_S8:
+    case SF_FORMAT_PCM_U8:
+    case SF_FORMAT_DPCM_8:
+        return {1.0 / 128, 1};
+    case SF_FORMAT_ULAW:
+    case SF_FORMAT_ALAW:
+        return {1.0 / 64, 1};
+    default:
+        return {1, 0.025};
+    }
+}
+
+void ExpectRoundTrip(const std::string& path, const std::vector<float>& signal, uint32 channels,
+                     int subtype) {
+    media_format request = RawAudio(0, 0, Raw::B_AUDIO_FLOAT);
+    DecodedSound sound = ReadWithKit(path, &request);
+    ASSERT_EQ(sound.init, B_OK);
+    EXPECT_EQ(sound.format.frame_rate, 44100);
+    EXPECT_EQ(sound.format.channel_count, channels);
+    // Block codecs fill their last block.
+    EXPECT_GE(sound.frames, kRoundTripFrames);
+    EXPECT_LE(sound.frames, kRoundTripFrames + 4096);
+    Tolerance tolerance = ToleranceOf(subtype);
+    double largest = 0;
+    double squares = 0;
+    for (int32 frame = 0; frame < kRoundTripFrames; frame++) {
+        for (uint32 channel = 0; channel < channels; channel++) {
+            double error = std::fabs(sound.At<float>(frame, channel) -
+                                     signal[size_t(frame) * channels + channel]);
+            largest = std::max(largest, error);
+            squares += error * error;
+        }
+    }
+    EXPECT_LE(largest, tolerance.largest);
+    EXPECT_LE(std::sqrt(squares / (kRoundTripFrames * channels)), tolerance.mean);
+}
+
+// Every codec offered at 44100 Hz writes a sound that reads back as written, to its precision.
+// (Opus, whose writer damages the last frames, is not offered at this rate.)
+TEST_F(MediaWriteTest, EveryOfferedCodecRoundTrips) {
+    int32 cookie = 0;
+    media_file_format format;
+    int32 trips = 0;
+    while (get_next_file_format(&cookie, &format) == B_OK) {
+        for (uint32 channels : {2u, 1u}) {
+            media_format input = RawAudio(44100, channels, Raw::B_AUDIO_FLOAT);
+            std::vector<float> signal = TestSignal(channels);
+            int32 codec_cookie = 0;
+            media_format output;
+            media_codec_info codec;
+            while (get_next_encoder(&codec_cookie, &format, &input, &output, &codec) == B_OK) {
+                SCOPED_TRACE(std::string(format.pretty_name) + ", " + codec.pretty_name + ", " +
+                             std::to_string(channels));
+                std::string path = folder.File(std::string("trip.") + format.file_extension);
+                ASSERT_EQ(WriteWithKit(path, format, codec, input, signal.data(),
+                                       kRoundTripFrames),
+                          B_OK);
+                ExpectRoundTrip(path, signal, channels, codec.sndfile_subtype);
+                trips++;
+            }
+        }
+    }
+    EXPECT_GT(trips, 100);
+}
+
+// Floats on the grid of 16- or 24-bit samples come back exactly.
+TEST_F(MediaWriteTest, SixteenAndTwentyFourBitPcmKeepFloatsOnTheirGrid) {
+    for (auto [subtype, steps] : {std::pair{SF_FORMAT_PCM_16, 32768.0},
+                                  std::pair{SF_FORMAT_PCM_24, 8388608.0}}) {
+        std::vector<float> written;
+        for (double value = -steps; value < steps; value += steps / 1024 + 1)
+            written.push_back(float(value / steps));
+        written.push_back(float((steps - 1) / steps));
+        media_codec_info codec;
+        codec.sndfile_subtype = subtype;
+        std::string path = folder.File("grid.wav");
+        ASSERT_EQ(WriteWithKit(path, Format(SF_FORMAT_WAV), codec,
+                               RawAudio(44100, 1, Raw::B_AUDIO_FLOAT), written.data(),
+                               int32(written.size())),
+                  B_OK);
+        media_format request = RawAudio(0, 0, Raw::B_AUDIO_FLOAT);
+        DecodedSound sound = ReadWithKit(path, &request);
+        ASSERT_EQ(sound.frames, int64(written.size()));
+        for (size_t frame = 0; frame < written.size(); frame++)
+            ASSERT_EQ(sound.At<float>(int64(frame), 0), written[frame]) << frame;
+    }
+}
+
+// Each raw sample format the caller gives is converted to the codec's samples exactly.
+TEST_F(MediaWriteTest, EveryRawSampleFormatIsWrittenExactly) {
+    struct Case {
+        uint32 format;
+        std::vector<uint8> bytes;
+        int major;
+        int subtype;
+        std::vector<int32> expected;
+    };
+    auto bytes_of = [](auto values) {
+        const uint8* start = reinterpret_cast<const uint8*>(values.data());
+        return std::vector<uint8>(start, start + values.size() * sizeof(values[0]));
+    };
+    const Case cases[] = {
+        {Raw::B_AUDIO_UCHAR, {0, 1, 128, 255}, SF_FORMAT_WAV, SF_FORMAT_PCM_U8, {0, 1, 128, 255}},
+        {Raw::B_AUDIO_UCHAR, {0, 1, 128, 255}, SF_FORMAT_WAV, SF_FORMAT_PCM_16,
+         {-32768, -32512, 0, 32512}},
+        {Raw::B_AUDIO_CHAR, bytes_of(std::vector<int8>{-128, -1, 0, 127}), SF_FORMAT_AIFF,
+         SF_FORMAT_PCM_S8, {-128, -1, 0, 127}},
+        {Raw::B_AUDIO_SHORT, bytes_of(std::vector<int16>{-32768, -1, 0, 32767}), SF_FORMAT_WAV,
+         SF_FORMAT_PCM_16, {-32768, -1, 0, 32767}},
+        {Raw::B_AUDIO_INT, bytes_of(std::vector<int32>{INT32_MIN, -1, 0, INT32_MAX}),
+         SF_FORMAT_WAV, SF_FORMAT_PCM_32, {INT32_MIN, -1, 0, INT32_MAX}},
+        {Raw::B_AUDIO_FLOAT, bytes_of(std::vector<float>{-1.0f, 0.0f, 0.5f, 2.0f}),
+         SF_FORMAT_WAV, SF_FORMAT_PCM_16, {-32768, 0, 16384, 32767}},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(std::to_string(test.format) + " into " + std::to_string(test.subtype));
+        media_codec_info codec;
+        codec.sndfile_subtype = test.subtype;
+        std::string path = folder.File("exact");
+        ASSERT_EQ(WriteWithKit(path, Format(test.major), codec, RawAudio(8000, 1, test.format),
+                               test.bytes.data(), int32(test.expected.size())),
+                  B_OK);
+        DecodedSound sound = ReadWithKit(path);
+        ASSERT_EQ(sound.frames, int64(test.expected.size()));
+        for (size_t frame = 0; frame < test.expected.size(); frame++) {
+            int64 value = 0;
+            switch (sound.format.format) {
+            case Raw::B_AUDIO_UCHAR:
+                value = sound.At<uint8>(int64(frame), 0);
+                break;
+            case Raw::B_AUDIO_CHAR:
+                value = sound.At<int8>(int64(frame), 0);
+                break;
+            case Raw::B_AUDIO_SHORT:
+                value = sound.At<int16>(int64(frame), 0);
+                break;
+            default:
+                value = sound.At<int32>(int64(frame), 0);
+            }
+            EXPECT_EQ(value, test.expected[frame]) << frame;
+        }
+    }
+}
+
+TEST_F(MediaWriteTest, CreateTrackRefusesWhatTheCodecCannotWrite) {
+    folder.WriteFile("target", "the previous file");
+    struct Case {
+        const char* name;
+        int major;
+        int subtype;
+        media_format format;
+    };
+    media_format encoded = RawAudio(44100, 2, Raw::B_AUDIO_SHORT);
+    encoded.type = B_MEDIA_ENCODED_AUDIO;
+    media_format big_endian = RawAudio(44100, 2, Raw::B_AUDIO_SHORT);
+    big_endian.u.raw_audio.byte_order = B_MEDIA_BIG_ENDIAN;
+    const Case cases[] = {
+        {"Opus at 44100 Hz", SF_FORMAT_OGG, SF_FORMAT_OPUS, RawAudio(44100, 2, Raw::B_AUDIO_FLOAT)},
+        {"GSM in stereo", SF_FORMAT_WAV, SF_FORMAT_GSM610, RawAudio(8000, 2, Raw::B_AUDIO_SHORT)},
+        {"MPEG Layer III in WAV", SF_FORMAT_WAV, SF_FORMAT_MPEG_LAYER_III,
+         RawAudio(44100, 2, Raw::B_AUDIO_FLOAT)},
+        {"encoded input", SF_FORMAT_WAV, SF_FORMAT_PCM_16, encoded},
+        {"big-endian input", SF_FORMAT_WAV, SF_FORMAT_PCM_16, big_endian},
+        {"no rate", SF_FORMAT_WAV, SF_FORMAT_PCM_16, RawAudio(0, 2, Raw::B_AUDIO_SHORT)},
+        {"no channels", SF_FORMAT_WAV, SF_FORMAT_PCM_16, RawAudio(44100, 0, Raw::B_AUDIO_SHORT)},
+        {"unknown sample format", SF_FORMAT_WAV, SF_FORMAT_PCM_16, RawAudio(44100, 2, 0x03)},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        entry_ref ref = RefFor(folder.File("target"));
+        media_file_format file_format = Format(test.major);
+        BMediaFile file(&ref, &file_format);
+        ASSERT_EQ(file.InitCheck(), B_OK);
+        media_codec_info codec;
+        codec.sndfile_subtype = test.subtype;
+        media_format format = test.format;
+        EXPECT_EQ(file.CreateTrack(&format, &codec), nullptr);
+        EXPECT_EQ(file.CountTracks(), 0);
+        EXPECT_NE(file.CloseFile(), B_OK);
+        EXPECT_EQ(folder.ReadFile("target"), "the previous file");
+        EXPECT_EQ(Files(), std::vector<std::string>{"target"});
+    }
+
+    // One track to a file; a refused codec does not spoil the next try.
+    entry_ref ref = RefFor(folder.File("target"));
+    media_file_format wav = Format(SF_FORMAT_WAV);
+    BMediaFile file(&ref, &wav);
+    media_codec_info gsm;
+    gsm.sndfile_subtype = SF_FORMAT_GSM610;
+    media_format stereo = RawAudio(44100, 2, Raw::B_AUDIO_SHORT);
+    EXPECT_EQ(file.CreateTrack(&stereo, &gsm), nullptr);
+    media_codec_info pcm;
+    pcm.sndfile_subtype = SF_FORMAT_PCM_16;
+    BMediaTrack* track = file.CreateTrack(&stereo, &pcm);
+    ASSERT_NE(track, nullptr);
+    EXPECT_EQ(file.CreateTrack(&stereo, &pcm), nullptr);
+    int16 frames[4] = {1, 2, 3, 4};
+    EXPECT_EQ(track->WriteFrames(frames, 2), B_OK);
+    EXPECT_EQ(track->CountFrames(), 2);
+    int64 read = 0;
+    EXPECT_EQ(track->ReadFrames(frames, &read), B_NOT_ALLOWED);
+    EXPECT_EQ(file.CloseFile(), B_OK);
+    DecodedSound sound = ReadWithKit(folder.File("target"));
+    ASSERT_EQ(sound.frames, 2);
+    EXPECT_EQ(sound.At<int16>(1, 1), 4);
+}
+
+// A write that fails (here on a file size limit, which fails like a full disk) reports the error
+// and leaves the previous file as it was, with nothing else left behind.
+TEST_F(MediaWriteTest, AFailedWriteKeepsThePreviousFile) {
+    const std::pair<int, int> cases[] = {
+        {SF_FORMAT_WAV, SF_FORMAT_PCM_16},
+        {SF_FORMAT_FLAC, SF_FORMAT_PCM_16},
+        {SF_FORMAT_OGG, SF_FORMAT_VORBIS},
+    };
+    std::vector<float> noise(2 * 44100 * 4);
+    for (size_t index = 0; index < noise.size(); index++)
+        noise[index] = float((index * 7919) % 2000) / 1000.0f - 1.0f;
+    for (auto [major, subtype] : cases) {
+        SCOPED_TRACE(subtype);
+        folder.WriteFile("target", "the previous file");
+        entry_ref ref = RefFor(folder.File("target"));
+        media_file_format format = Format(major);
+        BMediaFile file(&ref, &format);
+        media_codec_info codec;
+        codec.sndfile_subtype = subtype;
+        media_format raw = RawAudio(44100, 2, Raw::B_AUDIO_FLOAT);
+        BMediaTrack* track = file.CreateTrack(&raw, &codec);
+        ASSERT_NE(track, nullptr);
+
+        struct rlimit limit;
+        ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &limit), 0);
+        struct rlimit small = limit;
+        small.rlim_cur = 32 * 1024;
+        auto old_handler = signal(SIGXFSZ, SIG_IGN);
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+        status_t written = B_OK;
+        for (int32 second = 0; second < 4 && written == B_OK; second++)
+            written = track->WriteFrames(noise.data() + second * 2 * 44100, 44100);
+        status_t closed = file.CloseFile();
+        setrlimit(RLIMIT_FSIZE, &limit);
+        signal(SIGXFSZ, old_handler);
+
+        EXPECT_NE(closed, B_OK);
+        if (written != B_OK) {
+            EXPECT_EQ(closed, written);
+        }
+        EXPECT_EQ(folder.ReadFile("target"), "the previous file");
+        EXPECT_EQ(Files(), std::vector<std::string>{"target"});
+    }
+}
+
+TEST_F(MediaWriteTest, ACompleteWriteTakesThePlaceOfThePreviousFile) {
+    folder.WriteFile("song.wav", "the previous file");
+    ASSERT_EQ(chmod(folder.File("song.wav").c_str(), 0640), 0);
+    entry_ref ref = RefFor(folder.File("song.wav"));
+    media_file_format wav = Format(SF_FORMAT_WAV);
+    BMediaFile file(&ref, &wav);
+    ASSERT_EQ(file.InitCheck(), B_OK);
+    media_codec_info codec;
+    codec.sndfile_subtype = SF_FORMAT_PCM_16;
+    media_format raw = RawAudio(22050, 1, Raw::B_AUDIO_SHORT);
+    BMediaTrack* track = file.CreateTrack(&raw, &codec);
+    ASSERT_NE(track, nullptr);
+    EXPECT_EQ(file.CommitHeader(), B_OK);
+    std::vector<int16> frames = {100, -200, 300};
+    ASSERT_EQ(track->WriteFrames(frames.data(), 3), B_OK);
+    ASSERT_EQ(track->Flush(), B_OK);
+    // The saver sets the type on the file it means before closing: it must stay.
+    const char type[] = "audio/x-wav";
+    bool attributes = setxattr(folder.File("song.wav").c_str(), "user.mime_type", type,
+                               sizeof(type) - 1, 0) == 0;
+    EXPECT_EQ(folder.ReadFile("song.wav"), "the previous file");
+    ASSERT_EQ(file.CloseFile(), B_OK);
+    EXPECT_EQ(file.CloseFile(), B_NO_INIT);
+
+    EXPECT_EQ(Files(), std::vector<std::string>{"song.wav"});
+    DecodedSound sound = ReadWithKit(folder.File("song.wav"));
+    ASSERT_EQ(sound.frames, 3);
+    EXPECT_EQ(sound.At<int16>(1, 0), -200);
+    struct stat info;
+    ASSERT_EQ(stat(folder.File("song.wav").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0640u);
+    if (attributes) {
+        char value[32] = {};
+        EXPECT_EQ(getxattr(folder.File("song.wav").c_str(), "user.mime_type", value,
+                           sizeof(value)),
+                  ssize_t(sizeof(type) - 1));
+        EXPECT_STREQ(value, type);
+    }
+}
+
+TEST_F(MediaWriteTest, WritingRefusesBadTargets) {
+    folder.WriteFile("existing.wav", "the previous file");
+    std::filesystem::create_directory(folder.File("folder.wav"));
+    media_file_format wav = Format(SF_FORMAT_WAV);
+    media_file_format unknown = wav;
+    unknown.sndfile_format = 0x7FFF0000;
+    entry_ref missing_folder;
+    missing_folder.set_directory_path((folder.Path() + "/missing").c_str());
+    missing_folder.set_name("new.wav");
+    entry_ref existing = RefFor(folder.File("existing.wav"));
+    entry_ref a_folder = RefFor(folder.File("folder.wav"));
+    entry_ref fresh = RefFor(folder.File("new.wav"));
+
+    EXPECT_EQ(BMediaFile(&missing_folder, &wav).InitCheck(), B_ENTRY_NOT_FOUND);
+    EXPECT_EQ(BMediaFile(&existing, &wav, 0).InitCheck(), B_FILE_EXISTS);
+    EXPECT_EQ(BMediaFile(&a_folder, &wav).InitCheck(), B_IS_A_DIRECTORY);
+    EXPECT_EQ(BMediaFile(&fresh, nullptr).InitCheck(), B_BAD_VALUE);
+    EXPECT_EQ(BMediaFile(nullptr, &wav).InitCheck(), B_BAD_VALUE);
+    EXPECT_EQ(BMediaFile(&fresh, &unknown).InitCheck(), B_MEDIA_BAD_FORMAT);
+    {
+        // Given up without CloseFile: nothing replaces anything.
+        BMediaFile file(&existing, &wav);
+        media_codec_info codec;
+        codec.sndfile_subtype = SF_FORMAT_PCM_16;
+        media_format raw = RawAudio(44100, 1, Raw::B_AUDIO_SHORT);
+        BMediaTrack* track = file.CreateTrack(&raw, &codec);
+        ASSERT_NE(track, nullptr);
+        int16 frame = 0;
+        EXPECT_EQ(track->WriteFrames(&frame, 1), B_OK);
+        media_format request;
+        EXPECT_EQ(track->DecodedFormat(&request), B_NOT_ALLOWED);
+    }
+    EXPECT_EQ(folder.ReadFile("existing.wav"), "the previous file");
+    EXPECT_EQ(Files(), (std::vector<std::string>{"existing.wav", "folder.wav"}));
+}
+
+} // namespace
