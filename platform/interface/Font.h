@@ -16,6 +16,21 @@ enum {
     B_REGULAR_FACE = 0x0040,
 };
 
+// Which parts of a font SetFont takes; the other parts of the platform's mask (shear, rotation,
+// spacing, encoding, flags) have nothing to change here.
+enum : uint32 {
+    B_FONT_FAMILY_AND_STYLE = 0x00000001,
+    B_FONT_SIZE = 0x00000002,
+    B_FONT_SHEAR = 0x00000004,
+    B_FONT_ROTATION = 0x00000008,
+    B_FONT_SPACING = 0x00000010,
+    B_FONT_ENCODING = 0x00000020,
+    B_FONT_FACE = 0x00000040,
+    B_FONT_FLAGS = 0x00000080,
+    B_FONT_FALSE_BOLD_WIDTH = 0x00000100,
+    B_FONT_ALL = 0x000001FF,
+};
+
 // Whole pixels, all positive: the ascent rows end on the baseline row, the descent rows lie
 // below it, and the leading is the extra space the font asks for between lines.
 struct font_height {

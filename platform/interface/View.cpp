@@ -378,9 +378,23 @@ void BView::GetBlendingMode(source_alpha* alpha_source, alpha_function* function
         *function = state.alpha_mode;
 }
 
-void BView::SetFont(const BFont* font, uint32) {
-    if (font != nullptr)
+void BView::SetFont(const BFont* font, uint32 mask) {
+    if (font == nullptr)
+        return;
+    if ((mask & B_FONT_ALL) == B_FONT_ALL) {
         state.font = *font;
+        return;
+    }
+    if (mask & B_FONT_FAMILY_AND_STYLE) {
+        font_family family;
+        font_style style;
+        font->GetFamilyAndStyle(&family, &style);
+        state.font.SetFamilyAndStyle(family, style);
+    }
+    if (mask & B_FONT_SIZE)
+        state.font.SetSize(font->Size());
+    if (mask & B_FONT_FACE)
+        state.font.SetFace(font->Face());
 }
 
 void BView::GetFont(BFont* font) const {

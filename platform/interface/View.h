@@ -149,7 +149,7 @@ public:
     void MovePenTo(float x, float y) { state.pen = BPoint(x, y); }
     void MovePenBy(float dx, float dy) { state.pen += BPoint(dx, dy); }
     BPoint PenLocation() const { return state.pen; }
-    void SetFont(const BFont* font, uint32 mask = 0xffffffff);
+    void SetFont(const BFont* font, uint32 mask = B_FONT_ALL);
     void GetFont(BFont* font) const;
     void SetFontSize(float size);
     void GetFontHeight(font_height* height) const;

@@ -1,3 +1,4 @@
+#include "ShownAlert.h"
 #include <Alert.h>
 #include <WindowDriver.h>
 #include <HeadlessDisplay.h>
@@ -40,23 +41,6 @@ void Click(BAlert* alert, int32 button) {
 }
 
 // The alert that is shown, found among the loopers; waits until there is one.
-BAlert* ShownAlert() {
-    for (int attempt = 0; attempt < 500; attempt++) {
-        const LooperRegistry& registry = LooperRegistry::Default();
-        for (int32 index = 0; BLooper* looper = registry.LooperAt(index); index++) {
-            auto* alert = dynamic_cast<BAlert*>(looper);
-            if (alert != nullptr && alert->Lock()) {
-                bool shown = !alert->IsHidden();
-                alert->Unlock();
-                if (shown)
-                    return alert;
-            }
-        }
-        snooze(10000);
-    }
-    return nullptr;
-}
-
 } // namespace
 
 TEST(Alert, LaysOutItsButtonsRightToLeftWithTheDefaultLast) {

@@ -1,6 +1,7 @@
 #include <Font.h>
 #include <FontEngine.h>
 #include <TextMask.h>
+#include <View.h>
 
 #include <TempFolder.h>
 
@@ -560,4 +561,30 @@ TEST(FontWithoutFonts, MeasuresZeroDrawsNothingAndSaysSoOnce) {
         setenv("FONTCONFIG_FILE", saved.c_str(), 1);
     else
         unsetenv("FONTCONFIG_FILE");
+}
+
+TEST(FontSystem, AViewTakesOnlyThePartsOfAFontItsMaskNames) {
+    BFont bold_large(be_bold_font);
+    bold_large.SetSize(20);
+    struct Case {
+        uint32 mask;
+        const char* style;
+        float size;
+    };
+    const Case cases[] = {
+        {B_FONT_SIZE, "Book", 20},
+        {B_FONT_FAMILY_AND_STYLE, "Bold", 12},
+        {B_FONT_ALL, "Bold", 20},
+    };
+    for (const Case& test : cases) {
+        BView view(BRect(0, 0, 9, 9), "view", B_FOLLOW_NONE, 0);
+        view.SetFont(&bold_large, test.mask);
+        BFont font;
+        view.GetFont(&font);
+        font_family family;
+        font_style style;
+        font.GetFamilyAndStyle(&family, &style);
+        EXPECT_STREQ(style, test.style) << test.mask;
+        EXPECT_EQ(font.Size(), test.size) << test.mask;
+    }
 }

@@ -1,3 +1,4 @@
+#include "ShownAlert.h"
 #include "PanelFixture.h"
 
 #include <Alert.h>
@@ -16,23 +17,6 @@ using NameList = std::vector<std::string>;
 using Paths = std::vector<std::string>;
 
 // The alert on show, once there is one; null when none came.
-BAlert* ShownAlert() {
-    for (int attempt = 0; attempt < 500; attempt++) {
-        const LooperRegistry& registry = LooperRegistry::Default();
-        for (int32 index = 0; BLooper* looper = registry.LooperAt(index); index++) {
-            auto* alert = dynamic_cast<BAlert*>(looper);
-            if (alert != nullptr && alert->Lock()) {
-                bool shown = !alert->IsHidden();
-                alert->Unlock();
-                if (shown)
-                    return alert;
-            }
-        }
-        snooze(10000);
-    }
-    return nullptr;
-}
-
 bool AnyAlert() {
     const LooperRegistry& registry = LooperRegistry::Default();
     for (int32 index = 0; BLooper* looper = registry.LooperAt(index); index++) {
