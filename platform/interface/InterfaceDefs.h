@@ -3,6 +3,9 @@
 #include <GraphicsDefs.h>
 #include <Rect.h>
 
+// The ellipsis in UTF-8, for labels of items that open a window.
+#define B_UTF8_ELLIPSIS "\xE2\x80\xA6"
+
 // Characters of the keys that have no printable character.
 enum {
     B_BACKSPACE = 0x08,
