@@ -38,23 +38,11 @@ status_t CheckRegularFile(const char* path) {
     return S_ISREG(info.st_mode) ? B_OK : B_BAD_TYPE;
 }
 
-bool IsSampleFormat(uint32 format) {
-    switch (format) {
-    case media_raw_audio_format::B_AUDIO_FLOAT:
-    case media_raw_audio_format::B_AUDIO_INT:
-    case media_raw_audio_format::B_AUDIO_SHORT:
-    case media_raw_audio_format::B_AUDIO_UCHAR:
-    case media_raw_audio_format::B_AUDIO_CHAR:
-        return true;
-    default:
-        return false;
-    }
-}
-
 bool IsWritableRaw(const media_format& format) {
     const media_raw_audio_format& raw = format.u.raw_audio;
     return format.type == B_MEDIA_RAW_AUDIO && raw.frame_rate >= 1 && raw.frame_rate <= INT32_MAX &&
-           raw.channel_count >= 1 && raw.channel_count <= INT32_MAX && IsSampleFormat(raw.format) &&
+           raw.channel_count >= 1 && raw.channel_count <= INT32_MAX &&
+           SndfileFormats::IsSampleFormat(raw.format) &&
            (raw.byte_order == 0 || raw.byte_order == B_MEDIA_HOST_ENDIAN);
 }
 
@@ -90,10 +78,8 @@ status_t BMediaFile::OpenForReading(const entry_ref* ref) {
         CloseSoundFile();
         return B_BAD_DATA;
     }
-    // Float files read as integers are scaled to the integers' range instead of being cut off.
-    sf_command(file, SFC_SET_SCALE_FLOAT_INT_READ, nullptr, SF_TRUE);
-    reader = std::make_unique<SndfileReader>(file, info);
     subtype = info.format & SF_FORMAT_SUBMASK;
+    reader = std::make_unique<SndfileReader>(file, info);
     return B_OK;
 }
 

@@ -11,14 +11,6 @@ namespace {
 const int32 kWildcardRates[] = {44100, 48000};
 const int32 kWildcardChannelCounts[] = {2, 1};
 
-const media_raw_audio_format& RawPart(const media_format* format) {
-    if (format == nullptr)
-        return media_raw_audio_format::wildcard;
-    if (format->type == B_MEDIA_ENCODED_AUDIO)
-        return format->u.encoded_audio.output;
-    return format->u.raw_audio;
-}
-
 template <size_t Size>
 std::vector<int32> ChosenOrWildcard(double chosen, const int32 (&wildcard)[Size]) {
     if (chosen >= 1 && chosen <= INT32_MAX)
@@ -69,7 +61,7 @@ status_t get_next_encoder(int32* cookie, const media_file_format* file_format,
         return B_BAD_VALUE;
     if (!IsRawAudioInput(input))
         return B_MEDIA_BAD_FORMAT;
-    const media_raw_audio_format& raw_input = RawPart(input);
+    const media_raw_audio_format& raw_input = SndfileFormats::RawPart(input);
     SF_FORMAT_INFO subtype{};
     for (; SndfileFormats::GetSubtype(*cookie, &subtype); (*cookie)++) {
         int sndfile_format = (file_format->sndfile_format & SF_FORMAT_TYPEMASK) | subtype.format;

@@ -34,5 +34,4 @@ status_t get_next_file_format(int32* cookie, media_file_format* format);
 // one of them works, and CreateTrack then refuses a layout that it cannot write. The output is
 // the encoded format, whose raw part is the input's.
 status_t get_next_encoder(int32* cookie, const media_file_format* file_format,
-                          const media_format* input, media_format* output,
-                          media_codec_info* codec);
+                          const media_format* input, media_format* output, media_codec_info* codec);

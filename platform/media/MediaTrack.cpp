@@ -6,14 +6,6 @@
 
 namespace {
 
-const media_raw_audio_format& RequestedRaw(const media_format& request) {
-    if (request.type == B_MEDIA_ENCODED_AUDIO)
-        return request.u.encoded_audio.output;
-    if (request.type == B_MEDIA_RAW_AUDIO)
-        return request.u.raw_audio;
-    return media_raw_audio_format::wildcard;
-}
-
 bool IsVideo(media_type type) {
     return type == B_MEDIA_RAW_VIDEO || type == B_MEDIA_ENCODED_VIDEO;
 }
@@ -40,7 +32,7 @@ status_t BMediaTrack::DecodedFormat(media_format* format) {
         return B_NOT_ALLOWED;
     if (IsVideo(format->type))
         return B_MEDIA_BAD_FORMAT;
-    reader->SetFormat(RequestedRaw(*format));
+    reader->SetFormat(SndfileFormats::RawPart(format));
     *format = media_format();
     format->type = B_MEDIA_RAW_AUDIO;
     format->u.raw_audio = reader->Format();

@@ -28,8 +28,9 @@ public:
     int64 CountFrames() const;
 
     // Reads the next buffer of frames in the decoded format; *frame_count is set to their
-    // number (the buffer must hold the decoded buffer size). When the stream ends, early or
-    // not, no frames come and B_LAST_BUFFER_ERROR is returned; a damaged stream gives its error.
+    // number (the buffer must hold the decoded buffer size). Past the last frame no frames come
+    // and B_LAST_BUFFER_ERROR is returned; a stream that ends before the frames its header
+    // announced gives B_BAD_DATA there instead, and a damaged one its error.
     status_t ReadFrames(void* buffer, int64* frame_count, media_header* header = nullptr);
     status_t SeekToFrame(int64* frame);
 

@@ -114,6 +114,29 @@ uint32 SndfileFormats::NearestRawFormat(int subtype) {
     }
 }
 
+bool SndfileFormats::IsSampleFormat(uint32 format) {
+    switch (format) {
+    case media_raw_audio_format::B_AUDIO_FLOAT:
+    case media_raw_audio_format::B_AUDIO_INT:
+    case media_raw_audio_format::B_AUDIO_SHORT:
+    case media_raw_audio_format::B_AUDIO_UCHAR:
+    case media_raw_audio_format::B_AUDIO_CHAR:
+        return true;
+    default:
+        return false;
+    }
+}
+
+const media_raw_audio_format& SndfileFormats::RawPart(const media_format* format) {
+    if (format == nullptr)
+        return media_raw_audio_format::wildcard;
+    if (format->type == B_MEDIA_ENCODED_AUDIO)
+        return format->u.encoded_audio.output;
+    if (format->type == B_MEDIA_RAW_AUDIO)
+        return format->u.raw_audio;
+    return media_raw_audio_format::wildcard;
+}
+
 status_t status_from_sndfile(int error) {
     switch (error) {
     case SF_ERR_NO_ERROR:

@@ -4,8 +4,8 @@
 
 #include <sndfile.h>
 
-// libsndfile's lists of file formats (its major formats) and codecs (its subtypes), and the raw
-// sample format each codec decodes to.
+// libsndfile's lists of file formats (its major formats) and codecs (its subtypes), the raw
+// sample format each codec decodes to, and the raw formats the kit takes.
 class SndfileFormats {
 public:
     static int32 CountMajors();
@@ -20,6 +20,12 @@ public:
     // The raw sample format nearest to what a codec stores: integers as wide as the stored ones
     // (24 bits widened to 32), floats for float data and for every lossy codec.
     static uint32 NearestRawFormat(int subtype);
+
+    // One of the five sample formats of raw audio.
+    static bool IsSampleFormat(uint32 format);
+    // The raw audio a format describes: raw audio itself, what encoded audio decodes to, and
+    // the wildcard for any other format or none.
+    static const media_raw_audio_format& RawPart(const media_format* format);
 };
 
 // The status code for one of libsndfile's error numbers: this is where the media kit translates

@@ -3,24 +3,13 @@
 #include <SndfileFormats.h>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <type_traits>
 
 namespace {
 
 constexpr size_t kBufferFrames = 8192;
-
-bool IsSampleFormat(uint32 format) {
-    switch (format) {
-    case media_raw_audio_format::B_AUDIO_FLOAT:
-    case media_raw_audio_format::B_AUDIO_INT:
-    case media_raw_audio_format::B_AUDIO_SHORT:
-    case media_raw_audio_format::B_AUDIO_UCHAR:
-    case media_raw_audio_format::B_AUDIO_CHAR:
-        return true;
-    default:
-        return false;
-    }
-}
 
 int8 SignedByte(short sample) {
     return int8(sample >> 8);
@@ -32,6 +21,23 @@ uint8 UnsignedByte(short sample) {
 
 template <typename Sample> Sample Same(Sample sample) {
     return sample;
+}
+
+// A float sample as an integer of the type, full scale at ±1 and limited to the type's range.
+// libsndfile itself gives float files' samples as integers unscaled, or scaled to the file's
+// peak.
+template <typename Integer> Integer FromFloat(float sample) {
+    constexpr double kLargest = double(std::numeric_limits<Integer>::max());
+    constexpr double kScale = std::is_signed_v<Integer> ? kLargest + 1 : (kLargest + 1) / 2;
+    constexpr double kOffset = std::is_signed_v<Integer> ? 0 : kScale;
+    if (std::isnan(sample))
+        return Integer(kOffset);
+    double value = std::nearbyint(double(sample) * kScale) + kOffset;
+    return Integer(std::clamp(value, double(std::numeric_limits<Integer>::lowest()), kLargest));
+}
+
+bool HoldsFloats(int subtype) {
+    return subtype == SF_FORMAT_FLOAT || subtype == SF_FORMAT_DOUBLE;
 }
 
 } // namespace
@@ -54,7 +60,7 @@ media_raw_audio_format SndfileReader::NearestFormat() const {
 
 void SndfileReader::SetFormat(const media_raw_audio_format& request) {
     format = NearestFormat();
-    if (IsSampleFormat(request.format))
+    if (SndfileFormats::IsSampleFormat(request.format))
         format.format = request.format;
     size_t frame_bytes = FrameBytes();
     size_t requested_frames = request.buffer_size / frame_bytes;
@@ -80,7 +86,10 @@ status_t SndfileReader::Read(void* buffer, int64* frame_count, media_header* hea
     sf_count_t frames = ReadInFormat(buffer, sf_count_t(format.buffer_size / FrameBytes()));
     if (frames <= 0) {
         int error = sf_error(file);
-        return error != SF_ERR_NO_ERROR ? status_from_sndfile(error) : B_LAST_BUFFER_ERROR;
+        if (error != SF_ERR_NO_ERROR)
+            return status_from_sndfile(error);
+        // A stream that stops before the frames its header announced is damaged.
+        return position < info.frames ? status_t(B_BAD_DATA) : status_t(B_LAST_BUFFER_ERROR);
     }
     if (header != nullptr) {
         header->type = B_MEDIA_RAW_AUDIO;
@@ -105,6 +114,8 @@ status_t SndfileReader::Seek(int64* frame) {
 }
 
 sf_count_t SndfileReader::ReadInFormat(void* buffer, sf_count_t frames) {
+    if (HoldsFloats(Subtype()))
+        return ReadFromFloats(buffer, frames);
     switch (format.format) {
     case media_raw_audio_format::B_AUDIO_FLOAT:
         return ReadConverted<float>(static_cast<float*>(buffer), frames, Same<float>);
@@ -116,6 +127,21 @@ sf_count_t SndfileReader::ReadInFormat(void* buffer, sf_count_t frames) {
         return ReadConverted<short>(static_cast<uint8*>(buffer), frames, UnsignedByte);
     default:
         return ReadConverted<short>(static_cast<int8*>(buffer), frames, SignedByte);
+    }
+}
+
+sf_count_t SndfileReader::ReadFromFloats(void* buffer, sf_count_t frames) {
+    switch (format.format) {
+    case media_raw_audio_format::B_AUDIO_FLOAT:
+        return ReadConverted<float>(static_cast<float*>(buffer), frames, Same<float>);
+    case media_raw_audio_format::B_AUDIO_INT:
+        return ReadConverted<float>(static_cast<int32*>(buffer), frames, FromFloat<int32>);
+    case media_raw_audio_format::B_AUDIO_SHORT:
+        return ReadConverted<float>(static_cast<int16*>(buffer), frames, FromFloat<int16>);
+    case media_raw_audio_format::B_AUDIO_UCHAR:
+        return ReadConverted<float>(static_cast<uint8*>(buffer), frames, FromFloat<uint8>);
+    default:
+        return ReadConverted<float>(static_cast<int8*>(buffer), frames, FromFloat<int8>);
     }
 }
 

@@ -23,9 +23,9 @@ public:
     void SetFormat(const media_raw_audio_format& request);
     const media_raw_audio_format& Format() const { return format; }
 
-    // Reads as many frames as the format's buffer holds. At the end of the stream, whether or
-    // not it is where the header said, no frames come and B_LAST_BUFFER_ERROR; a decoding error
-    // gives its own status.
+    // Reads as many frames as the format's buffer holds. At the end of the stream no frames
+    // come, with B_LAST_BUFFER_ERROR after the frames the header announced, B_BAD_DATA before
+    // them, and a decoding error's own status.
     status_t Read(void* buffer, int64* frame_count, media_header* header);
     // Moves to a frame (limited to the stream) and sets *frame to where reading goes on.
     status_t Seek(int64* frame);
@@ -42,6 +42,7 @@ private:
     template <typename Sample, typename Output, typename Convert>
     sf_count_t ReadConverted(Output* output, sf_count_t frames, Convert convert);
     sf_count_t ReadInFormat(void* buffer, sf_count_t frames);
+    sf_count_t ReadFromFloats(void* buffer, sf_count_t frames);
     size_t FrameBytes() const;
 
     SNDFILE* const file;

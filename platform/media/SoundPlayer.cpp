@@ -49,19 +49,21 @@ BSoundPlayer::~BSoundPlayer() {
 }
 
 status_t BSoundPlayer::Open(const media_raw_audio_format& request, const char* name) {
-    const SampleFormat* sample_format =
-        FindSampleFormat(request.format != 0 ? request.format : media_raw_audio_format::B_AUDIO_FLOAT);
+    const SampleFormat* sample_format = FindSampleFormat(
+        request.format != 0 ? request.format : media_raw_audio_format::B_AUDIO_FLOAT);
     uint32 channels = request.channel_count != 0 ? request.channel_count : kDefaultChannels;
     if (sample_format == nullptr || channels > 8 || request.frame_rate < 0 ||
         (request.byte_order != 0 && request.byte_order != B_MEDIA_HOST_ENDIAN))
         return B_MEDIA_BAD_FORMAT;
-    size_t frame_bytes = channels * (sample_format->media & media_raw_audio_format::B_AUDIO_SIZE_MASK);
+    size_t frame_bytes =
+        channels * (sample_format->media & media_raw_audio_format::B_AUDIO_SIZE_MASK);
     size_t frames = request.buffer_size / frame_bytes;
     SDL_AudioSpec wanted{};
     wanted.freq = request.frame_rate >= 1 ? int(request.frame_rate + 0.5f) : kDefaultRate;
     wanted.format = sample_format->sdl;
     wanted.channels = Uint8(channels);
-    wanted.samples = Uint16(frames == 0 ? kDefaultBufferFrames : std::min(frames, kLargestBufferFrames));
+    wanted.samples =
+        Uint16(frames == 0 ? kDefaultBufferFrames : std::min(frames, kLargestBufferFrames));
     wanted.callback = Fill;
     wanted.userdata = this;
     SDL_AudioSpec obtained{};

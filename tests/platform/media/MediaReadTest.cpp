@@ -63,22 +63,54 @@ struct IntegerCase {
 
 TEST_F(MediaReadTest, IntegerFilesDecodeToTheNearestFormatWithTheirExactValues) {
     const IntegerCase cases[] = {
-        {"u8.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_U8, {-128 << 24, -127 << 24, 0, 127 << 24},
-         Raw::B_AUDIO_UCHAR, {0, 1, 128, 255}, "Unsigned 8 bit PCM"},
-        {"s8.aiff", SF_FORMAT_AIFF | SF_FORMAT_PCM_S8, {-128 << 24, -1 << 24, 0, 127 << 24},
-         Raw::B_AUDIO_CHAR, {-128, -1, 0, 127}, "Signed 8 bit PCM"},
-        {"16.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, {-32768 << 16, -1 << 16, 0, 32767 << 16},
-         Raw::B_AUDIO_SHORT, {-32768, -1, 0, 32767}, "Signed 16 bit PCM"},
-        {"24.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_24, {-8388608 << 8, -1 << 8, 0, 8388607 << 8},
-         Raw::B_AUDIO_INT, {-8388608LL << 8, -1 << 8, 0, 8388607LL << 8}, "Signed 24 bit PCM"},
-        {"32.au", SF_FORMAT_AU | SF_FORMAT_PCM_32, {INT_MIN, -1, 0, INT_MAX}, Raw::B_AUDIO_INT,
-         {INT_MIN, -1, 0, INT_MAX}, "Signed 32 bit PCM"},
-        {"16.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16, {-32768 << 16, -1 << 16, 0, 32767 << 16},
-         Raw::B_AUDIO_SHORT, {-32768, -1, 0, 32767}, "Signed 16 bit PCM"},
-        {"24.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_24, {-8388608 << 8, 256, 0, 8388607 << 8},
-         Raw::B_AUDIO_INT, {-8388608LL << 8, 256, 0, 8388607LL << 8}, "Signed 24 bit PCM"},
-        {"alac.caf", SF_FORMAT_CAF | SF_FORMAT_ALAC_16, {-32768 << 16, 1 << 16, 0, 32767 << 16},
-         Raw::B_AUDIO_SHORT, {-32768, 1, 0, 32767}, "16 bit ALAC"},
+        {"u8.wav",
+         SF_FORMAT_WAV | SF_FORMAT_PCM_U8,
+         {-128 << 24, -127 << 24, 0, 127 << 24},
+         Raw::B_AUDIO_UCHAR,
+         {0, 1, 128, 255},
+         "Unsigned 8 bit PCM"},
+        {"s8.aiff",
+         SF_FORMAT_AIFF | SF_FORMAT_PCM_S8,
+         {-128 << 24, -1 << 24, 0, 127 << 24},
+         Raw::B_AUDIO_CHAR,
+         {-128, -1, 0, 127},
+         "Signed 8 bit PCM"},
+        {"16.wav",
+         SF_FORMAT_WAV | SF_FORMAT_PCM_16,
+         {-32768 << 16, -1 << 16, 0, 32767 << 16},
+         Raw::B_AUDIO_SHORT,
+         {-32768, -1, 0, 32767},
+         "Signed 16 bit PCM"},
+        {"24.wav",
+         SF_FORMAT_WAV | SF_FORMAT_PCM_24,
+         {-8388608 << 8, -1 << 8, 0, 8388607 << 8},
+         Raw::B_AUDIO_INT,
+         {-8388608LL << 8, -1 << 8, 0, 8388607LL << 8},
+         "Signed 24 bit PCM"},
+        {"32.au",
+         SF_FORMAT_AU | SF_FORMAT_PCM_32,
+         {INT_MIN, -1, 0, INT_MAX},
+         Raw::B_AUDIO_INT,
+         {INT_MIN, -1, 0, INT_MAX},
+         "Signed 32 bit PCM"},
+        {"16.flac",
+         SF_FORMAT_FLAC | SF_FORMAT_PCM_16,
+         {-32768 << 16, -1 << 16, 0, 32767 << 16},
+         Raw::B_AUDIO_SHORT,
+         {-32768, -1, 0, 32767},
+         "Signed 16 bit PCM"},
+        {"24.flac",
+         SF_FORMAT_FLAC | SF_FORMAT_PCM_24,
+         {-8388608 << 8, 256, 0, 8388607 << 8},
+         Raw::B_AUDIO_INT,
+         {-8388608LL << 8, 256, 0, 8388607LL << 8},
+         "Signed 24 bit PCM"},
+        {"alac.caf",
+         SF_FORMAT_CAF | SF_FORMAT_ALAC_16,
+         {-32768 << 16, 1 << 16, 0, 32767 << 16},
+         Raw::B_AUDIO_SHORT,
+         {-32768, 1, 0, 32767},
+         "16 bit ALAC"},
     };
     for (const IntegerCase& test : cases) {
         SCOPED_TRACE(test.name);
@@ -163,6 +195,24 @@ TEST_F(MediaReadTest, ARequestedSampleFormatAndBufferSizeAreDelivered) {
                                : double(IntegerAt(sound, sample / 2, sample % 2));
             EXPECT_EQ(value, test.expected[sample]) << sample;
         }
+    }
+}
+
+TEST_F(MediaReadTest, FloatFilesReadAsIntegersAreScaledToTheirRange) {
+    WriteWithSndfile(folder.File("float.wav"), SF_FORMAT_WAV | SF_FORMAT_FLOAT, 1, 44100,
+                     std::vector<float>{-1.0f, -0.5f, 0.0f, 0.25f, 1.5f});
+    const std::pair<uint32, std::vector<int64>> cases[] = {
+        {Raw::B_AUDIO_SHORT, {-32768, -16384, 0, 8192, 32767}},
+        {Raw::B_AUDIO_INT, {INT32_MIN, -(1 << 30), 0, 1 << 29, INT32_MAX}},
+        {Raw::B_AUDIO_UCHAR, {0, 64, 128, 160, 255}},
+        {Raw::B_AUDIO_CHAR, {-128, -64, 0, 32, 127}},
+    };
+    for (const auto& [format, expected] : cases) {
+        media_format request = RawAudio(0, 0, format);
+        DecodedSound sound = ReadWithKit(folder.File("float.wav"), &request);
+        ASSERT_EQ(sound.frames, 5);
+        for (int64 frame = 0; frame < 5; frame++)
+            EXPECT_EQ(IntegerAt(sound, frame, 0), expected[size_t(frame)]) << frame;
     }
 }
 
@@ -271,15 +321,26 @@ TEST_F(MediaReadTest, AStreamShorterThanItsHeaderReadsWhatIsThere) {
         EXPECT_LT(sound.frames, kFrames);
         EXPECT_LE(sound.frames, sound.header_frames);
         // Where the header still claims every frame, the end is not a plain one.
-        if (sound.header_frames > sound.frames)
-            EXPECT_NE(sound.end, B_LAST_BUFFER_ERROR);
-        else
-            EXPECT_EQ(sound.end, B_LAST_BUFFER_ERROR);
+        EXPECT_EQ(sound.end == B_LAST_BUFFER_ERROR, sound.header_frames == sound.frames);
         for (int64 frame = 0; frame < sound.frames; frame++) {
             ASSERT_EQ(sound.At<int16>(frame, 0), written[size_t(frame) * 2]) << frame;
             ASSERT_EQ(sound.At<int16>(frame, 1), written[size_t(frame) * 2 + 1]) << frame;
         }
     }
+}
+
+// An MPEG stream cut short ends without a decoding error, before the frames its header announces.
+TEST_F(MediaReadTest, AStreamEndingBeforeItsHeaderSaysItIsDamaged) {
+    std::string path = folder.File("cut.mp3");
+    WriteWithSndfile(path, SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III, 2, 44100,
+                     std::vector<float>(2 * 20000, 0.25f));
+    ASSERT_EQ(truncate(path.c_str(), std::filesystem::file_size(path) / 2), 0);
+    DecodedSound sound = ReadWithKit(path);
+    ASSERT_EQ(sound.init, B_OK);
+    EXPECT_EQ(sound.header_frames, 20000);
+    EXPECT_GT(sound.frames, 0);
+    EXPECT_LT(sound.frames, 20000);
+    EXPECT_EQ(sound.end, B_BAD_DATA);
 }
 
 TEST_F(MediaReadTest, WhatIsNoSoundFileFailsInitCheck) {

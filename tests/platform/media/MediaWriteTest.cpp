@@ -54,14 +54,15 @@ TEST_F(MediaWriteTest, TheFormatListHoldsLibsndfilesWritableFormats) {
         EXPECT_NE(format.short_name[0], '\0');
         EXPECT_NE(format.file_extension[0], '\0');
     }
-    for (const char* name : {"WAV (Microsoft)", "AIFF (Apple/SGI)", "AU (Sun/NeXT)",
-                             "CAF (Apple Core Audio File)", "W64 (SoundFoundry WAVE 64)",
-                             "RF64 (RIFF 64)", "FLAC (Free Lossless Audio Codec)",
-                             "OGG (OGG Container format)", "MPEG-1/2 Audio"})
+    for (const char* name :
+         {"WAV (Microsoft)", "AIFF (Apple/SGI)", "AU (Sun/NeXT)", "CAF (Apple Core Audio File)",
+          "W64 (SoundFoundry WAVE 64)", "RF64 (RIFF 64)", "FLAC (Free Lossless Audio Codec)",
+          "OGG (OGG Container format)", "MPEG-1/2 Audio"})
         EXPECT_TRUE(Contains(names, name)) << name;
     // Headerless files cannot be opened again, Sound Designer II needs a second file, and the
     // Psion format stores only 8000 Hz.
-    for (const char* name : {"RAW (header-less)", "SD2 (Sound Designer II)", "WVE (Psion Series 3)"})
+    for (const char* name :
+         {"RAW (header-less)", "SD2 (Sound Designer II)", "WVE (Psion Series 3)"})
         EXPECT_FALSE(Contains(names, name)) << name;
     EXPECT_EQ(get_next_file_format(&cookie, &format), B_BAD_INDEX);
     EXPECT_EQ(get_next_file_format(nullptr, &format), B_BAD_VALUE);
@@ -80,9 +81,11 @@ TEST_F(MediaWriteTest, EncodersAreThoseThatWriteTheRateAndChannels) {
         std::vector<std::string> refused;
     };
     const Case cases[] = {
-        {SF_FORMAT_WAV, 44100, 2,
-         {"Signed 16 bit PCM", "Signed 24 bit PCM", "Unsigned 8 bit PCM", "32 bit float",
-          "U-Law", "IMA ADPCM"},
+        {SF_FORMAT_WAV,
+         44100,
+         2,
+         {"Signed 16 bit PCM", "Signed 24 bit PCM", "Unsigned 8 bit PCM", "32 bit float", "U-Law",
+          "IMA ADPCM"},
          {"GSM 6.10", "32kbs G721 ADPCM", "MPEG Layer III", "Signed 8 bit PCM"}},
         {SF_FORMAT_WAV, 44100, 1, {"GSM 6.10", "32kbs G721 ADPCM", "Signed 16 bit PCM"}, {}},
         // A wildcard layout offers what works in mono or in stereo.
@@ -211,8 +214,7 @@ TEST_F(MediaWriteTest, EveryOfferedCodecRoundTrips) {
                 SCOPED_TRACE(std::string(format.pretty_name) + ", " + codec.pretty_name + ", " +
                              std::to_string(channels));
                 std::string path = folder.File(std::string("trip.") + format.file_extension);
-                ASSERT_EQ(WriteWithKit(path, format, codec, input, signal.data(),
-                                       kRoundTripFrames),
+                ASSERT_EQ(WriteWithKit(path, format, codec, input, signal.data(), kRoundTripFrames),
                           B_OK);
                 ExpectRoundTrip(path, signal, channels, codec.sndfile_subtype);
                 trips++;
@@ -224,8 +226,8 @@ TEST_F(MediaWriteTest, EveryOfferedCodecRoundTrips) {
 
 // Floats on the grid of 16- or 24-bit samples come back exactly.
 TEST_F(MediaWriteTest, SixteenAndTwentyFourBitPcmKeepFloatsOnTheirGrid) {
-    for (auto [subtype, steps] : {std::pair{SF_FORMAT_PCM_16, 32768.0},
-                                  std::pair{SF_FORMAT_PCM_24, 8388608.0}}) {
+    for (auto [subtype, steps] :
+         {std::pair{SF_FORMAT_PCM_16, 32768.0}, std::pair{SF_FORMAT_PCM_24, 8388608.0}}) {
         std::vector<float> written;
         for (double value = -steps; value < steps; value += steps / 1024 + 1)
             written.push_back(float(value / steps));
@@ -260,16 +262,31 @@ TEST_F(MediaWriteTest, EveryRawSampleFormatIsWrittenExactly) {
     };
     const Case cases[] = {
         {Raw::B_AUDIO_UCHAR, {0, 1, 128, 255}, SF_FORMAT_WAV, SF_FORMAT_PCM_U8, {0, 1, 128, 255}},
-        {Raw::B_AUDIO_UCHAR, {0, 1, 128, 255}, SF_FORMAT_WAV, SF_FORMAT_PCM_16,
+        {Raw::B_AUDIO_UCHAR,
+         {0, 1, 128, 255},
+         SF_FORMAT_WAV,
+         SF_FORMAT_PCM_16,
          {-32768, -32512, 0, 32512}},
-        {Raw::B_AUDIO_CHAR, bytes_of(std::vector<int8>{-128, -1, 0, 127}), SF_FORMAT_AIFF,
-         SF_FORMAT_PCM_S8, {-128, -1, 0, 127}},
-        {Raw::B_AUDIO_SHORT, bytes_of(std::vector<int16>{-32768, -1, 0, 32767}), SF_FORMAT_WAV,
-         SF_FORMAT_PCM_16, {-32768, -1, 0, 32767}},
-        {Raw::B_AUDIO_INT, bytes_of(std::vector<int32>{INT32_MIN, -1, 0, INT32_MAX}),
-         SF_FORMAT_WAV, SF_FORMAT_PCM_32, {INT32_MIN, -1, 0, INT32_MAX}},
-        {Raw::B_AUDIO_FLOAT, bytes_of(std::vector<float>{-1.0f, 0.0f, 0.5f, 2.0f}),
-         SF_FORMAT_WAV, SF_FORMAT_PCM_16, {-32768, 0, 16384, 32767}},
+        {Raw::B_AUDIO_CHAR,
+         bytes_of(std::vector<int8>{-128, -1, 0, 127}),
+         SF_FORMAT_AIFF,
+         SF_FORMAT_PCM_S8,
+         {-128, -1, 0, 127}},
+        {Raw::B_AUDIO_SHORT,
+         bytes_of(std::vector<int16>{-32768, -1, 0, 32767}),
+         SF_FORMAT_WAV,
+         SF_FORMAT_PCM_16,
+         {-32768, -1, 0, 32767}},
+        {Raw::B_AUDIO_INT,
+         bytes_of(std::vector<int32>{INT32_MIN, -1, 0, INT32_MAX}),
+         SF_FORMAT_WAV,
+         SF_FORMAT_PCM_32,
+         {INT32_MIN, -1, 0, INT32_MAX}},
+        {Raw::B_AUDIO_FLOAT,
+         bytes_of(std::vector<float>{-1.0f, 0.0f, 0.5f, 2.0f}),
+         SF_FORMAT_WAV,
+         SF_FORMAT_PCM_16,
+         {-32768, 0, 16384, 32767}},
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(std::to_string(test.format) + " into " + std::to_string(test.subtype));
@@ -427,8 +444,8 @@ TEST_F(MediaWriteTest, ACompleteWriteTakesThePlaceOfThePreviousFile) {
     ASSERT_EQ(track->Flush(), B_OK);
     // The saver sets the type on the file it means before closing: it must stay.
     const char type[] = "audio/x-wav";
-    bool attributes = setxattr(folder.File("song.wav").c_str(), "user.mime_type", type,
-                               sizeof(type) - 1, 0) == 0;
+    bool attributes =
+        setxattr(folder.File("song.wav").c_str(), "user.mime_type", type, sizeof(type) - 1, 0) == 0;
     EXPECT_EQ(folder.ReadFile("song.wav"), "the previous file");
     ASSERT_EQ(file.CloseFile(), B_OK);
     EXPECT_EQ(file.CloseFile(), B_NO_INIT);
@@ -442,8 +459,7 @@ TEST_F(MediaWriteTest, ACompleteWriteTakesThePlaceOfThePreviousFile) {
     EXPECT_EQ(info.st_mode & 0777, 0640u);
     if (attributes) {
         char value[32] = {};
-        EXPECT_EQ(getxattr(folder.File("song.wav").c_str(), "user.mime_type", value,
-                           sizeof(value)),
+        EXPECT_EQ(getxattr(folder.File("song.wav").c_str(), "user.mime_type", value, sizeof(value)),
                   ssize_t(sizeof(type) - 1));
         EXPECT_STREQ(value, type);
     }
