@@ -59,13 +59,9 @@ inline const media_raw_audio_format media_raw_audio_format::wildcard{};
 struct media_encoded_audio_format {
     media_raw_audio_format output;
     uint32 encoding = 0;
-    float bit_rate = 0;
-    size_t frame_size = 0;
-
-    static const media_encoded_audio_format wildcard;
+    // Fills what would be padding at the end, so that a stored format has no undefined bytes.
+    uint32 reserved = 0;
 };
-
-inline const media_encoded_audio_format media_encoded_audio_format::wildcard{};
 
 // A format of any type; the part of `u` that the type names is the one in use. It is a plain
 // value without pointers, copied and stored byte for byte.
@@ -78,11 +74,10 @@ struct media_format {
         media_encoded_audio_format encoded_audio;
         media_raw_audio_format raw_audio;
     } u{};
-
-    bool IsAudio() const { return type == B_MEDIA_RAW_AUDIO || type == B_MEDIA_ENCODED_AUDIO; }
 };
 
 static_assert(std::is_trivially_copyable_v<media_format>);
+static_assert(sizeof(media_encoded_audio_format) == sizeof(media_raw_audio_format) + 8);
 static_assert(sizeof(media_format) == 8 + sizeof(media_encoded_audio_format));
 
 // What came with a buffer of frames.

@@ -10,6 +10,8 @@
 namespace {
 
 constexpr size_t kBufferFrames = 8192;
+// Bounds a requested buffer, so that an absurd request cannot exhaust the memory.
+constexpr size_t kLargestBufferFrames = 1 << 20;
 
 int8 SignedByte(short sample) {
     return int8(sample >> 8);
@@ -63,7 +65,7 @@ void SndfileReader::SetFormat(const media_raw_audio_format& request) {
     if (SndfileFormats::IsSampleFormat(request.format))
         format.format = request.format;
     size_t frame_bytes = FrameBytes();
-    size_t requested_frames = request.buffer_size / frame_bytes;
+    size_t requested_frames = std::min(request.buffer_size / frame_bytes, kLargestBufferFrames);
     format.buffer_size = (requested_frames > 0 ? requested_frames : kBufferFrames) * frame_bytes;
     // The widest sample libsndfile gives is 4 bytes.
     scratch.resize(format.buffer_size / frame_bytes * size_t(info.channels) * 4);
@@ -114,35 +116,27 @@ status_t SndfileReader::Seek(int64* frame) {
 }
 
 sf_count_t SndfileReader::ReadInFormat(void* buffer, sf_count_t frames) {
-    if (HoldsFloats(Subtype()))
-        return ReadFromFloats(buffer, frames);
     switch (format.format) {
     case media_raw_audio_format::B_AUDIO_FLOAT:
         return ReadConverted<float>(static_cast<float*>(buffer), frames, Same<float>);
     case media_raw_audio_format::B_AUDIO_INT:
-        return ReadConverted<int>(static_cast<int32*>(buffer), frames, Same<int>);
+        return ReadIntegers<int>(static_cast<int32*>(buffer), frames, Same<int>);
     case media_raw_audio_format::B_AUDIO_SHORT:
-        return ReadConverted<short>(static_cast<int16*>(buffer), frames, Same<short>);
+        return ReadIntegers<short>(static_cast<int16*>(buffer), frames, Same<short>);
     case media_raw_audio_format::B_AUDIO_UCHAR:
-        return ReadConverted<short>(static_cast<uint8*>(buffer), frames, UnsignedByte);
+        return ReadIntegers<short>(static_cast<uint8*>(buffer), frames, UnsignedByte);
     default:
-        return ReadConverted<short>(static_cast<int8*>(buffer), frames, SignedByte);
+        return ReadIntegers<short>(static_cast<int8*>(buffer), frames, SignedByte);
     }
 }
 
-sf_count_t SndfileReader::ReadFromFloats(void* buffer, sf_count_t frames) {
-    switch (format.format) {
-    case media_raw_audio_format::B_AUDIO_FLOAT:
-        return ReadConverted<float>(static_cast<float*>(buffer), frames, Same<float>);
-    case media_raw_audio_format::B_AUDIO_INT:
-        return ReadConverted<float>(static_cast<int32*>(buffer), frames, FromFloat<int32>);
-    case media_raw_audio_format::B_AUDIO_SHORT:
-        return ReadConverted<float>(static_cast<int16*>(buffer), frames, FromFloat<int16>);
-    case media_raw_audio_format::B_AUDIO_UCHAR:
-        return ReadConverted<float>(static_cast<uint8*>(buffer), frames, FromFloat<uint8>);
-    default:
-        return ReadConverted<float>(static_cast<int8*>(buffer), frames, FromFloat<int8>);
-    }
+// Integers come from libsndfile's integers, except for float files, whose samples the kit
+// scales itself.
+template <typename Sample, typename Output, typename Convert>
+sf_count_t SndfileReader::ReadIntegers(Output* output, sf_count_t frames, Convert convert) {
+    if (HoldsFloats(Subtype()))
+        return ReadConverted<float>(output, frames, FromFloat<Output>);
+    return ReadConverted<Sample>(output, frames, convert);
 }
 
 template <typename Sample, typename Output, typename Convert>

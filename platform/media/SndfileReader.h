@@ -41,8 +41,9 @@ private:
     sf_count_t ReadSamples(short* samples, sf_count_t frames);
     template <typename Sample, typename Output, typename Convert>
     sf_count_t ReadConverted(Output* output, sf_count_t frames, Convert convert);
+    template <typename Sample, typename Output, typename Convert>
+    sf_count_t ReadIntegers(Output* output, sf_count_t frames, Convert convert);
     sf_count_t ReadInFormat(void* buffer, sf_count_t frames);
-    sf_count_t ReadFromFloats(void* buffer, sf_count_t frames);
     size_t FrameBytes() const;
 
     SNDFILE* const file;

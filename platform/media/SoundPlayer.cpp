@@ -8,6 +8,7 @@
 namespace {
 
 constexpr int32 kDefaultRate = 44100;
+constexpr float kHighestRate = 1000000;
 constexpr uint32 kDefaultChannels = 2;
 constexpr size_t kDefaultBufferFrames = 4096;
 // SDL counts a buffer's frames in 16 bits.
@@ -53,6 +54,7 @@ status_t BSoundPlayer::Open(const media_raw_audio_format& request, const char* n
         request.format != 0 ? request.format : media_raw_audio_format::B_AUDIO_FLOAT);
     uint32 channels = request.channel_count != 0 ? request.channel_count : kDefaultChannels;
     if (sample_format == nullptr || channels > 8 || request.frame_rate < 0 ||
+        request.frame_rate > kHighestRate ||
         (request.byte_order != 0 && request.byte_order != B_MEDIA_HOST_ENDIAN))
         return B_MEDIA_BAD_FORMAT;
     size_t frame_bytes =

@@ -19,23 +19,6 @@ namespace {
 
 using Raw = media_raw_audio_format;
 
-// An integer sample of any of the four integer formats, as the number it stands for.
-int64 IntegerAt(const DecodedSound& sound, int64 frame, uint32 channel) {
-    switch (sound.format.format) {
-    case Raw::B_AUDIO_UCHAR:
-        return sound.At<uint8>(frame, channel);
-    case Raw::B_AUDIO_CHAR:
-        return sound.At<int8>(frame, channel);
-    case Raw::B_AUDIO_SHORT:
-        return sound.At<int16>(frame, channel);
-    case Raw::B_AUDIO_INT:
-        return sound.At<int32>(frame, channel);
-    default:
-        ADD_FAILURE() << "not an integer format: " << sound.format.format;
-        return 0;
-    }
-}
-
 void ExpectNearestFormat(const DecodedSound& sound, float rate, uint32 channels, uint32 format) {
     EXPECT_EQ(sound.format.frame_rate, rate);
     EXPECT_EQ(sound.format.channel_count, channels);
@@ -125,7 +108,7 @@ TEST_F(MediaReadTest, IntegerFilesDecodeToTheNearestFormatWithTheirExactValues) 
         ASSERT_EQ(sound.frames, int64(test.expected.size()));
         EXPECT_EQ(sound.end, B_LAST_BUFFER_ERROR);
         for (size_t frame = 0; frame < test.expected.size(); frame++)
-            EXPECT_EQ(IntegerAt(sound, int64(frame), 0), test.expected[frame]) << frame;
+            EXPECT_EQ(sound.Value(int64(frame), 0), test.expected[frame]) << frame;
     }
 }
 
@@ -190,9 +173,7 @@ TEST_F(MediaReadTest, ARequestedSampleFormatAndBufferSizeAreDelivered) {
         ExpectNearestFormat(sound, 44100, 2, test.format);
         ASSERT_EQ(sound.frames, 2);
         for (uint32 sample = 0; sample < 4; sample++) {
-            double value = test.format == Raw::B_AUDIO_FLOAT
-                               ? sound.At<float>(sample / 2, sample % 2)
-                               : double(IntegerAt(sound, sample / 2, sample % 2));
+            double value = sound.Value(sample / 2, sample % 2);
             EXPECT_EQ(value, test.expected[sample]) << sample;
         }
     }
@@ -212,7 +193,7 @@ TEST_F(MediaReadTest, FloatFilesReadAsIntegersAreScaledToTheirRange) {
         DecodedSound sound = ReadWithKit(folder.File("float.wav"), &request);
         ASSERT_EQ(sound.frames, 5);
         for (int64 frame = 0; frame < 5; frame++)
-            EXPECT_EQ(IntegerAt(sound, frame, 0), expected[size_t(frame)]) << frame;
+            EXPECT_EQ(sound.Value(frame, 0), expected[size_t(frame)]) << frame;
     }
 }
 
@@ -288,9 +269,7 @@ TEST_F(MediaReadTest, FilesWithMoreThanTwoChannelsGiveTheFirstTwo) {
             for (int frame = 0; frame < kFrames; frame++) {
                 for (uint32 channel = 0; channel < 2; channel++) {
                     int sample = (int(channel) * 16 + frame) * 256;
-                    double value = test.format == Raw::B_AUDIO_FLOAT
-                                       ? sound.At<float>(frame, channel)
-                                       : double(IntegerAt(sound, frame, channel));
+                    double value = sound.Value(frame, channel);
                     EXPECT_EQ(value, test.expected(sample)) << frame << "/" << channel;
                 }
             }

@@ -23,12 +23,6 @@ constexpr int32 kRoundTripFrames = 8820;
 
 class MediaWriteTest : public testing::Test {
 protected:
-    media_file_format Format(int sndfile_major) {
-        media_file_format format;
-        EXPECT_TRUE(FindFileFormat(sndfile_major, &format)) << std::hex << sndfile_major;
-        return format;
-    }
-
     // The files in the test's folder, to see that nothing was left behind.
     std::vector<std::string> Files() const {
         std::vector<std::string> names;
@@ -39,6 +33,33 @@ protected:
     }
 
     TempFolder folder;
+};
+
+media_codec_info Codec(int subtype) {
+    media_codec_info codec;
+    codec.sndfile_subtype = subtype;
+    return codec;
+}
+
+// A file being written in a libsndfile major format, with the track that CreateTrack gave for
+// raw audio in a codec, or null.
+struct Writing {
+    Writing(const std::string& path, int major, int subtype, const media_format& raw_format)
+        : ref(RefFor(path)), format(Found(major)), file(&ref, &format), codec(Codec(subtype)),
+          raw(raw_format), track(file.CreateTrack(&raw, &codec)) {}
+
+    static media_file_format Found(int major) {
+        media_file_format format;
+        EXPECT_TRUE(FindFileFormat(major, &format)) << std::hex << major;
+        return format;
+    }
+
+    entry_ref ref;
+    media_file_format format;
+    BMediaFile file;
+    media_codec_info codec;
+    media_format raw;
+    BMediaTrack* track;
 };
 
 bool Contains(const std::vector<std::string>& names, const std::string& name) {
@@ -67,7 +88,7 @@ TEST_F(MediaWriteTest, TheFormatListHoldsLibsndfilesWritableFormats) {
     EXPECT_EQ(get_next_file_format(&cookie, &format), B_BAD_INDEX);
     EXPECT_EQ(get_next_file_format(nullptr, &format), B_BAD_VALUE);
 
-    media_file_format wav = Format(SF_FORMAT_WAV);
+    media_file_format wav = Writing::Found(SF_FORMAT_WAV);
     EXPECT_STREQ(wav.short_name, "wav-microsoft");
     EXPECT_STREQ(wav.file_extension, "wav");
 }
@@ -99,7 +120,7 @@ TEST_F(MediaWriteTest, EncodersAreThoseThatWriteTheRateAndChannels) {
         SCOPED_TRACE(std::to_string(test.major) + " at " + std::to_string(test.rate) + " in " +
                      std::to_string(test.channels));
         media_format input = RawAudio(test.rate, test.channels, 0);
-        std::vector<std::string> names = CodecNames(Format(test.major), input);
+        std::vector<std::string> names = CodecNames(Writing::Found(test.major), input);
         for (const std::string& name : test.offered)
             EXPECT_TRUE(Contains(names, name)) << name;
         for (const std::string& name : test.refused)
@@ -109,7 +130,7 @@ TEST_F(MediaWriteTest, EncodersAreThoseThatWriteTheRateAndChannels) {
     int32 cookie = 0;
     media_format output;
     media_codec_info codec;
-    media_file_format wav = Format(SF_FORMAT_WAV);
+    media_file_format wav = Writing::Found(SF_FORMAT_WAV);
     media_format input = RawAudio(44100, 2, Raw::B_AUDIO_FLOAT);
     ASSERT_EQ(get_next_encoder(&cookie, &wav, &input, &output, &codec), B_OK);
     EXPECT_EQ(output.type, B_MEDIA_ENCODED_AUDIO);
@@ -232,10 +253,8 @@ TEST_F(MediaWriteTest, SixteenAndTwentyFourBitPcmKeepFloatsOnTheirGrid) {
         for (double value = -steps; value < steps; value += steps / 1024 + 1)
             written.push_back(float(value / steps));
         written.push_back(float((steps - 1) / steps));
-        media_codec_info codec;
-        codec.sndfile_subtype = subtype;
         std::string path = folder.File("grid.wav");
-        ASSERT_EQ(WriteWithKit(path, Format(SF_FORMAT_WAV), codec,
+        ASSERT_EQ(WriteWithKit(path, Writing::Found(SF_FORMAT_WAV), Codec(subtype),
                                RawAudio(44100, 1, Raw::B_AUDIO_FLOAT), written.data(),
                                int32(written.size())),
                   B_OK);
@@ -290,31 +309,15 @@ TEST_F(MediaWriteTest, EveryRawSampleFormatIsWrittenExactly) {
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(std::to_string(test.format) + " into " + std::to_string(test.subtype));
-        media_codec_info codec;
-        codec.sndfile_subtype = test.subtype;
         std::string path = folder.File("exact");
-        ASSERT_EQ(WriteWithKit(path, Format(test.major), codec, RawAudio(8000, 1, test.format),
-                               test.bytes.data(), int32(test.expected.size())),
+        ASSERT_EQ(WriteWithKit(path, Writing::Found(test.major), Codec(test.subtype),
+                               RawAudio(8000, 1, test.format), test.bytes.data(),
+                               int32(test.expected.size())),
                   B_OK);
         DecodedSound sound = ReadWithKit(path);
         ASSERT_EQ(sound.frames, int64(test.expected.size()));
-        for (size_t frame = 0; frame < test.expected.size(); frame++) {
-            int64 value = 0;
-            switch (sound.format.format) {
-            case Raw::B_AUDIO_UCHAR:
-                value = sound.At<uint8>(int64(frame), 0);
-                break;
-            case Raw::B_AUDIO_CHAR:
-                value = sound.At<int8>(int64(frame), 0);
-                break;
-            case Raw::B_AUDIO_SHORT:
-                value = sound.At<int16>(int64(frame), 0);
-                break;
-            default:
-                value = sound.At<int32>(int64(frame), 0);
-            }
-            EXPECT_EQ(value, test.expected[frame]) << frame;
-        }
+        for (size_t frame = 0; frame < test.expected.size(); frame++)
+            EXPECT_EQ(sound.Value(int64(frame), 0), test.expected[frame]) << frame;
     }
 }
 
@@ -343,39 +346,29 @@ TEST_F(MediaWriteTest, CreateTrackRefusesWhatTheCodecCannotWrite) {
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.name);
-        entry_ref ref = RefFor(folder.File("target"));
-        media_file_format file_format = Format(test.major);
-        BMediaFile file(&ref, &file_format);
-        ASSERT_EQ(file.InitCheck(), B_OK);
-        media_codec_info codec;
-        codec.sndfile_subtype = test.subtype;
-        media_format format = test.format;
-        EXPECT_EQ(file.CreateTrack(&format, &codec), nullptr);
-        EXPECT_EQ(file.CountTracks(), 0);
-        EXPECT_NE(file.CloseFile(), B_OK);
+        Writing writing(folder.File("target"), test.major, test.subtype, test.format);
+        ASSERT_EQ(writing.file.InitCheck(), B_OK);
+        EXPECT_EQ(writing.track, nullptr);
+        EXPECT_EQ(writing.file.CountTracks(), 0);
+        EXPECT_NE(writing.file.CloseFile(), B_OK);
         EXPECT_EQ(folder.ReadFile("target"), "the previous file");
         EXPECT_EQ(Files(), std::vector<std::string>{"target"});
     }
 
     // One track to a file; a refused codec does not spoil the next try.
-    entry_ref ref = RefFor(folder.File("target"));
-    media_file_format wav = Format(SF_FORMAT_WAV);
-    BMediaFile file(&ref, &wav);
-    media_codec_info gsm;
-    gsm.sndfile_subtype = SF_FORMAT_GSM610;
     media_format stereo = RawAudio(44100, 2, Raw::B_AUDIO_SHORT);
-    EXPECT_EQ(file.CreateTrack(&stereo, &gsm), nullptr);
-    media_codec_info pcm;
-    pcm.sndfile_subtype = SF_FORMAT_PCM_16;
-    BMediaTrack* track = file.CreateTrack(&stereo, &pcm);
+    Writing writing(folder.File("target"), SF_FORMAT_WAV, SF_FORMAT_GSM610, stereo);
+    EXPECT_EQ(writing.track, nullptr);
+    media_codec_info pcm = Codec(SF_FORMAT_PCM_16);
+    BMediaTrack* track = writing.file.CreateTrack(&stereo, &pcm);
     ASSERT_NE(track, nullptr);
-    EXPECT_EQ(file.CreateTrack(&stereo, &pcm), nullptr);
+    EXPECT_EQ(writing.file.CreateTrack(&stereo, &pcm), nullptr);
     int16 frames[4] = {1, 2, 3, 4};
     EXPECT_EQ(track->WriteFrames(frames, 2), B_OK);
     EXPECT_EQ(track->CountFrames(), 2);
     int64 read = 0;
     EXPECT_EQ(track->ReadFrames(frames, &read), B_NOT_ALLOWED);
-    EXPECT_EQ(file.CloseFile(), B_OK);
+    EXPECT_EQ(writing.file.CloseFile(), B_OK);
     DecodedSound sound = ReadWithKit(folder.File("target"));
     ASSERT_EQ(sound.frames, 2);
     EXPECT_EQ(sound.At<int16>(1, 1), 4);
@@ -395,14 +388,9 @@ TEST_F(MediaWriteTest, AFailedWriteKeepsThePreviousFile) {
     for (auto [major, subtype] : cases) {
         SCOPED_TRACE(subtype);
         folder.WriteFile("target", "the previous file");
-        entry_ref ref = RefFor(folder.File("target"));
-        media_file_format format = Format(major);
-        BMediaFile file(&ref, &format);
-        media_codec_info codec;
-        codec.sndfile_subtype = subtype;
-        media_format raw = RawAudio(44100, 2, Raw::B_AUDIO_FLOAT);
-        BMediaTrack* track = file.CreateTrack(&raw, &codec);
-        ASSERT_NE(track, nullptr);
+        Writing writing(folder.File("target"), major, subtype,
+                        RawAudio(44100, 2, Raw::B_AUDIO_FLOAT));
+        ASSERT_NE(writing.track, nullptr);
 
         struct rlimit limit;
         ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &limit), 0);
@@ -412,8 +400,8 @@ TEST_F(MediaWriteTest, AFailedWriteKeepsThePreviousFile) {
         ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
         status_t written = B_OK;
         for (int32 second = 0; second < 4 && written == B_OK; second++)
-            written = track->WriteFrames(noise.data() + second * 2 * 44100, 44100);
-        status_t closed = file.CloseFile();
+            written = writing.track->WriteFrames(noise.data() + second * 2 * 44100, 44100);
+        status_t closed = writing.file.CloseFile();
         setrlimit(RLIMIT_FSIZE, &limit);
         signal(SIGXFSZ, old_handler);
 
@@ -429,26 +417,20 @@ TEST_F(MediaWriteTest, AFailedWriteKeepsThePreviousFile) {
 TEST_F(MediaWriteTest, ACompleteWriteTakesThePlaceOfThePreviousFile) {
     folder.WriteFile("song.wav", "the previous file");
     ASSERT_EQ(chmod(folder.File("song.wav").c_str(), 0640), 0);
-    entry_ref ref = RefFor(folder.File("song.wav"));
-    media_file_format wav = Format(SF_FORMAT_WAV);
-    BMediaFile file(&ref, &wav);
-    ASSERT_EQ(file.InitCheck(), B_OK);
-    media_codec_info codec;
-    codec.sndfile_subtype = SF_FORMAT_PCM_16;
-    media_format raw = RawAudio(22050, 1, Raw::B_AUDIO_SHORT);
-    BMediaTrack* track = file.CreateTrack(&raw, &codec);
-    ASSERT_NE(track, nullptr);
-    EXPECT_EQ(file.CommitHeader(), B_OK);
+    Writing writing(folder.File("song.wav"), SF_FORMAT_WAV, SF_FORMAT_PCM_16,
+                    RawAudio(22050, 1, Raw::B_AUDIO_SHORT));
+    ASSERT_NE(writing.track, nullptr);
+    EXPECT_EQ(writing.file.CommitHeader(), B_OK);
     std::vector<int16> frames = {100, -200, 300};
-    ASSERT_EQ(track->WriteFrames(frames.data(), 3), B_OK);
-    ASSERT_EQ(track->Flush(), B_OK);
+    ASSERT_EQ(writing.track->WriteFrames(frames.data(), 3), B_OK);
+    ASSERT_EQ(writing.track->Flush(), B_OK);
     // The saver sets the type on the file it means before closing: it must stay.
     const char type[] = "audio/x-wav";
     bool attributes =
         setxattr(folder.File("song.wav").c_str(), "user.mime_type", type, sizeof(type) - 1, 0) == 0;
     EXPECT_EQ(folder.ReadFile("song.wav"), "the previous file");
-    ASSERT_EQ(file.CloseFile(), B_OK);
-    EXPECT_EQ(file.CloseFile(), B_NO_INIT);
+    ASSERT_EQ(writing.file.CloseFile(), B_OK);
+    EXPECT_EQ(writing.file.CloseFile(), B_NO_INIT);
 
     EXPECT_EQ(Files(), std::vector<std::string>{"song.wav"});
     DecodedSound sound = ReadWithKit(folder.File("song.wav"));
@@ -468,7 +450,7 @@ TEST_F(MediaWriteTest, ACompleteWriteTakesThePlaceOfThePreviousFile) {
 TEST_F(MediaWriteTest, WritingRefusesBadTargets) {
     folder.WriteFile("existing.wav", "the previous file");
     std::filesystem::create_directory(folder.File("folder.wav"));
-    media_file_format wav = Format(SF_FORMAT_WAV);
+    media_file_format wav = Writing::Found(SF_FORMAT_WAV);
     media_file_format unknown = wav;
     unknown.sndfile_format = 0x7FFF0000;
     entry_ref missing_folder;
@@ -486,16 +468,13 @@ TEST_F(MediaWriteTest, WritingRefusesBadTargets) {
     EXPECT_EQ(BMediaFile(&fresh, &unknown).InitCheck(), B_MEDIA_BAD_FORMAT);
     {
         // Given up without CloseFile: nothing replaces anything.
-        BMediaFile file(&existing, &wav);
-        media_codec_info codec;
-        codec.sndfile_subtype = SF_FORMAT_PCM_16;
-        media_format raw = RawAudio(44100, 1, Raw::B_AUDIO_SHORT);
-        BMediaTrack* track = file.CreateTrack(&raw, &codec);
-        ASSERT_NE(track, nullptr);
+        Writing writing(folder.File("existing.wav"), SF_FORMAT_WAV, SF_FORMAT_PCM_16,
+                        RawAudio(44100, 1, Raw::B_AUDIO_SHORT));
+        ASSERT_NE(writing.track, nullptr);
         int16 frame = 0;
-        EXPECT_EQ(track->WriteFrames(&frame, 1), B_OK);
+        EXPECT_EQ(writing.track->WriteFrames(&frame, 1), B_OK);
         media_format request;
-        EXPECT_EQ(track->DecodedFormat(&request), B_NOT_ALLOWED);
+        EXPECT_EQ(writing.track->DecodedFormat(&request), B_NOT_ALLOWED);
     }
     EXPECT_EQ(folder.ReadFile("existing.wav"), "the previous file");
     EXPECT_EQ(Files(), (std::vector<std::string>{"existing.wav", "folder.wav"}));

@@ -47,6 +47,21 @@ void WriteWithSndfile(const std::string& path, int sndfile_format, int channels,
     Write(path, sndfile_format, channels, rate, samples);
 }
 
+double DecodedSound::Value(int64 frame, uint32 channel) const {
+    switch (format.format) {
+    case media_raw_audio_format::B_AUDIO_UCHAR:
+        return At<uint8>(frame, channel);
+    case media_raw_audio_format::B_AUDIO_CHAR:
+        return At<int8>(frame, channel);
+    case media_raw_audio_format::B_AUDIO_SHORT:
+        return At<int16>(frame, channel);
+    case media_raw_audio_format::B_AUDIO_INT:
+        return At<int32>(frame, channel);
+    default:
+        return At<float>(frame, channel);
+    }
+}
+
 entry_ref RefFor(const std::string& path) {
     entry_ref ref;
     EXPECT_EQ(get_ref_for_path(path.c_str(), &ref), B_OK) << path;

@@ -39,6 +39,9 @@ struct DecodedSound {
         std::memcpy(&sample, bytes.data() + index * sizeof(Sample), sizeof(Sample));
         return sample;
     }
+
+    // A sample of any of the five formats, as the number it holds.
+    double Value(int64 frame, uint32 channel) const;
 };
 
 // Reads a file through BMediaFile and BMediaTrack, asking for the request's decoded format, or

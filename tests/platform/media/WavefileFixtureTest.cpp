@@ -131,19 +131,6 @@ const Readable kReadable[] = {
      0, 11025},
 };
 
-double SampleAt(const DecodedSound& sound, int64 frame, uint32 channel) {
-    switch (sound.format.format) {
-    case Raw::B_AUDIO_UCHAR:
-        return sound.At<uint8>(frame, channel);
-    case Raw::B_AUDIO_SHORT:
-        return sound.At<int16>(frame, channel);
-    case Raw::B_AUDIO_INT:
-        return sound.At<int32>(frame, channel);
-    default:
-        return sound.At<float>(frame, channel);
-    }
-}
-
 void ExpectWave(const DecodedSound& sound, const Readable& expected) {
     EXPECT_EQ(sound.format.channel_count, expected.channels);
     EXPECT_EQ(sound.format.format, expected.wave.format);
@@ -154,7 +141,7 @@ void ExpectWave(const DecodedSound& sound, const Readable& expected) {
     for (int64 frame = 0; frame < sound.frames; frame++) {
         double wanted = (frame / 4) % 2 == 0 ? expected.wave.low : expected.wave.high;
         for (uint32 channel = 0; channel < sound.format.channel_count; channel++)
-            ASSERT_EQ(SampleAt(sound, frame, channel), wanted) << frame << "/" << channel;
+            ASSERT_EQ(sound.Value(frame, channel), wanted) << frame << "/" << channel;
     }
 }
 
