@@ -274,7 +274,8 @@ TEST(MenuModel, ItemsBelongToOneMenuAndKeepTheirPlaces) {
     EXPECT_TRUE(menu.AddItem(second));
     EXPECT_TRUE(menu.AddItem(first, 0));
     EXPECT_FALSE(menu.AddItem(first)) << "an item is in one menu at most";
-    EXPECT_FALSE(menu.AddItem(Item("far", 0), 5));
+    BMenuItem far("far", nullptr);
+    EXPECT_FALSE(menu.AddItem(&far, 5));
     EXPECT_FALSE(menu.AddItem(static_cast<BMenuItem*>(nullptr)));
     EXPECT_TRUE(menu.AddSeparatorItem());
     ASSERT_EQ(menu.CountItems(), 3);
@@ -973,11 +974,16 @@ TEST_F(MenuFieldTest, AClickOpensTheMenuBelowTheButtonAndTheChoiceIsMarkedAndSen
 }
 
 TEST_F(MenuFieldTest, QuittingTheWindowWhileItsMenuIsOpenClosesTheMenu) {
-    Click(Middle(Button()));
-    Settle();
+    auto* other = new BWindow(BRect(500, 100, 699, 199), "Other", B_TITLED_WINDOW, 0);
+    auto* other_menu = new BPopUpMenu("Codec");
+    other_menu->AddItem(Item("PCM", kFirst));
+    auto* other_field = new BMenuField(BRect(0, 0, 199, 24), "CODEC", "", other_menu);
+    other->AddChild(other_field);
+    other->Show();
+    PostMouse(other, B_MOUSE_DOWN, BPoint(50, 10));
     ASSERT_TRUE(MenuTracker::IsOpen());
-    ASSERT_TRUE(window->Lock());
-    window->Quit();
+    ASSERT_TRUE(other->Lock());
+    other->Quit();
     Settle();
     EXPECT_FALSE(MenuTracker::IsOpen());
     EXPECT_TRUE(MenuWindows().empty());
