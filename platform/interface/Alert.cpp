@@ -1,7 +1,7 @@
 #include <Alert.h>
 
 #include <AlertView.h>
-#include <LooperRegistry.h>
+#include <CallingWindow.h>
 #include <Screen.h>
 
 #include <algorithm>
@@ -16,18 +16,6 @@ constexpr float kButtonHeight = 24;
 constexpr float kButtonMinWidth = 75;
 constexpr float kButtonGap = 10;
 constexpr float kButtonPadding = 20;
-constexpr bigtime_t kCallerUpdateInterval = 50000;
-
-// The window whose thread is the calling one, if any: it keeps drawing while an alert waits.
-BWindow* CallingWindow() {
-    thread_id self = find_thread(nullptr);
-    const LooperRegistry& registry = LooperRegistry::Default();
-    for (int32 index = 0; BLooper* looper = registry.LooperAt(index); index++) {
-        if (looper->Thread() == self)
-            return dynamic_cast<BWindow*>(looper);
-    }
-    return nullptr;
-}
 
 } // namespace
 
@@ -94,15 +82,9 @@ int32 BAlert::Go() {
     choice_target = &result;
     choice_made = create_sem(0, "alert choice");
     sem_id waiting = choice_made;
-    BWindow* caller = CallingWindow();
+    BWindow* caller = CallingWindow::Find();
     Show();
-    for (;;) {
-        status_t status = acquire_sem_etc(waiting, 1, B_RELATIVE_TIMEOUT, kCallerUpdateInterval);
-        if (status != B_TIMED_OUT && status != B_WOULD_BLOCK)
-            break;
-        if (caller != nullptr)
-            caller->UpdateIfNeeded();
-    }
+    CallingWindow::WaitKeepingDrawn(waiting, caller);
     delete_sem(waiting);
     return result;
 }

@@ -1,7 +1,7 @@
 #include <MenuTracker.h>
 
 #include <DisplayServer.h>
-#include <LooperRegistry.h>
+#include <CallingWindow.h>
 #include <Menu.h>
 #include <MenuBar.h>
 #include <MenuField.h>
@@ -22,7 +22,6 @@ constexpr uint32 kPoll = '_MPL';
 constexpr uint32 kFocusCheck = '_MFC';
 constexpr bigtime_t kPollInterval = 30000;
 constexpr bigtime_t kFocusPatience = 100000;
-constexpr bigtime_t kCallerUpdateInterval = 50000;
 
 bool Selectable(const BMenuItem* item) {
     return item != nullptr && item->IsEnabled() && !MenuLook::IsSeparator(*item);
@@ -35,17 +34,6 @@ bool Choosable(const BMenuItem* item) {
 
 bool OpensSubmenu(const BMenuItem* item) {
     return Selectable(item) && item->Submenu() != nullptr;
-}
-
-// The window whose thread is the calling one, if any: it keeps drawing while a pop-up waits.
-BWindow* CallingWindow() {
-    thread_id self = find_thread(nullptr);
-    const LooperRegistry& registry = LooperRegistry::Default();
-    for (int32 index = 0; BLooper* looper = registry.LooperAt(index); index++) {
-        if (looper->Thread() == self)
-            return dynamic_cast<BWindow*>(looper);
-    }
-    return nullptr;
 }
 
 // Moves a frame onto the screen. One that passes the right edge goes left of `flip_left`
@@ -108,7 +96,7 @@ void MenuTracker::OpenFieldMenu(BMenuField* field, BRect button) {
 }
 
 BMenuItem* MenuTracker::Go(BPopUpMenu* menu, BPoint where, bool deliver, bool async) {
-    BWindow* caller = CallingWindow();
+    BWindow* caller = CallingWindow::Find();
     menu->SetCaller(caller != nullptr ? BMessenger(caller) : BMessenger());
     // The looper is locked by its maker until Run, so the chain is set up under its lock.
     auto* looper = new BLooper("menu tracking");
@@ -127,13 +115,7 @@ BMenuItem* MenuTracker::Go(BPopUpMenu* menu, BPoint where, bool deliver, bool as
     looper->Run();
     if (async)
         return nullptr;
-    for (;;) {
-        status_t status = acquire_sem_etc(done, 1, B_RELATIVE_TIMEOUT, kCallerUpdateInterval);
-        if (status != B_TIMED_OUT && status != B_WOULD_BLOCK)
-            break;
-        if (caller != nullptr)
-            caller->UpdateIfNeeded();
-    }
+    CallingWindow::WaitKeepingDrawn(done, caller);
     delete_sem(done);
     return result;
 }

@@ -42,7 +42,8 @@ public:
     }
     void MessageReceived(BMessage* message) override {
         if (message->what == kDragged) {
-            Drop drop{message->WasDropped()};
+            Drop drop;
+            drop.was_dropped = message->WasDropped();
             drop.point = message->DropPoint(&drop.offset);
             message->FindInt32("payload", &drop.payload);
             drops.push_back(drop);
