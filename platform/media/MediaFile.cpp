@@ -57,7 +57,6 @@ BMediaFile::BMediaFile(const entry_ref* ref, const media_file_format* format, in
 }
 
 BMediaFile::~BMediaFile() {
-    ReleaseAllTracks();
     CloseSoundFile();
 }
 
@@ -105,23 +104,23 @@ int32 BMediaFile::CountTracks() const {
 BMediaTrack* BMediaFile::TrackAt(int32 index) {
     if (index != 0 || CountTracks() == 0)
         return nullptr;
-    if (track == nullptr) {
-        if (reader != nullptr)
-            reader->Restart();
+    if (track == nullptr)
         track.reset(new BMediaTrack(reader.get(), writer.get(), subtype));
-    }
+    else if (!track_taken && reader != nullptr)
+        reader->Restart();
+    track_taken = true;
     return track.get();
 }
 
 status_t BMediaFile::ReleaseTrack(BMediaTrack* released) {
-    if (released == nullptr || released != track.get())
+    if (released == nullptr || released != track.get() || !track_taken)
         return B_BAD_VALUE;
-    track.reset();
+    track_taken = false;
     return B_OK;
 }
 
 status_t BMediaFile::ReleaseAllTracks() {
-    track.reset();
+    track_taken = false;
     return B_OK;
 }
 
@@ -166,7 +165,6 @@ status_t BMediaFile::CommitHeader() {
 status_t BMediaFile::CloseFile() {
     if (status != B_OK)
         return status;
-    ReleaseAllTracks();
     status_t result = replacement != nullptr ? FinishWriting() : B_OK;
     CloseSoundFile();
     status = B_NO_INIT;
@@ -188,6 +186,8 @@ status_t BMediaFile::FinishWriting() {
 }
 
 void BMediaFile::CloseSoundFile() {
+    track.reset();
+    track_taken = false;
     reader.reset();
     writer.reset();
     if (file != nullptr) {

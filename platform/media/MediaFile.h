@@ -38,8 +38,9 @@ public:
     status_t InitCheck() const { return status; }
 
     int32 CountTracks() const;
-    // The track stays the file's; a track taken again after ReleaseTrack starts from the
-    // beginning, in the nearest decoded format.
+    // The track is the file's and lives as long as the file is open: a released track stays
+    // usable, and taken again after ReleaseTrack it starts from the beginning, in the nearest
+    // decoded format.
     BMediaTrack* TrackAt(int32 index);
     status_t ReleaseTrack(BMediaTrack* track);
     status_t ReleaseAllTracks();
@@ -69,6 +70,7 @@ private:
     std::unique_ptr<SndfileWriter> writer;
     std::unique_ptr<ReplacementFile> replacement;
     std::unique_ptr<BMediaTrack> track;
+    bool track_taken = false;
     int file_format = 0;
     int subtype = 0;
     status_t status = B_NO_INIT;

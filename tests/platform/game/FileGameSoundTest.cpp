@@ -11,7 +11,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <thread>
@@ -56,11 +55,13 @@ protected:
 
     // How many of the floats played so far are the file's value.
     size_t PlayedFromFile() const {
-        std::ifstream file(folder.File("played.raw"), std::ios::binary);
-        std::vector<char> bytes((std::istreambuf_iterator<char>(file)),
-                                std::istreambuf_iterator<char>());
-        std::vector<float> samples(bytes.size() / sizeof(float));
-        std::memcpy(samples.data(), bytes.data(), samples.size() * sizeof(float));
+        std::ifstream file(folder.File("played.raw"), std::ios::binary | std::ios::ate);
+        if (!file)
+            return {};
+        std::vector<float> samples(size_t(file.tellg()) / sizeof(float));
+        file.seekg(0);
+        file.read(reinterpret_cast<char*>(samples.data()),
+                  std::streamsize(samples.size() * sizeof(float)));
         return size_t(std::count(samples.begin(), samples.end(), 0.5f));
     }
 

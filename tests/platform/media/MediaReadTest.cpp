@@ -378,6 +378,10 @@ TEST_F(MediaReadTest, TracksSeekAndStartOverWhenTakenAgain) {
     int other = 0;
     EXPECT_EQ(file.ReleaseTrack(reinterpret_cast<BMediaTrack*>(&other)), B_BAD_VALUE);
     EXPECT_EQ(file.ReleaseTrack(track), B_OK);
+    EXPECT_EQ(file.ReleaseTrack(track), B_BAD_VALUE);
+    // A released track can still be asked, as long as the file is open.
+    media_format encoded;
+    EXPECT_EQ(track->EncodedFormat(&encoded), B_OK);
     track = file.TrackAt(0);
     ASSERT_NE(track, nullptr);
     ASSERT_EQ(track->ReadFrames(buffer.data(), &frames), B_OK);

@@ -19,6 +19,7 @@ namespace {
 
 using Raw = media_raw_audio_format;
 
+// An even count: libsndfile reads one frame too many from 8-bit mono AIFF files of an odd one.
 constexpr int32 kRoundTripFrames = 8820;
 
 class MediaWriteTest : public testing::Test {

@@ -9,7 +9,6 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
-#include <cstring>
 #include <fstream>
 #include <thread>
 #include <vector>
@@ -80,11 +79,13 @@ protected:
     }
 
     std::vector<float> Played() const {
-        std::ifstream file(folder.File("played.raw"), std::ios::binary);
-        std::vector<char> bytes((std::istreambuf_iterator<char>(file)),
-                                std::istreambuf_iterator<char>());
-        std::vector<float> samples(bytes.size() / sizeof(float));
-        std::memcpy(samples.data(), bytes.data(), samples.size() * sizeof(float));
+        std::ifstream file(folder.File("played.raw"), std::ios::binary | std::ios::ate);
+        if (!file)
+            return {};
+        std::vector<float> samples(size_t(file.tellg()) / sizeof(float));
+        file.seekg(0);
+        file.read(reinterpret_cast<char*>(samples.data()),
+                  std::streamsize(samples.size() * sizeof(float)));
         return samples;
     }
 
