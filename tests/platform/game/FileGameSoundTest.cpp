@@ -8,7 +8,6 @@
 
 #include <sndfile.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -55,14 +54,12 @@ protected:
 
     // How many of the floats played so far are the file's value.
     size_t PlayedFromFile() const {
-        std::ifstream file(folder.File("played.raw"), std::ios::binary | std::ios::ate);
-        if (!file)
-            return {};
-        std::vector<float> samples(size_t(file.tellg()) / sizeof(float));
-        file.seekg(0);
-        file.read(reinterpret_cast<char*>(samples.data()),
-                  std::streamsize(samples.size() * sizeof(float)));
-        return size_t(std::count(samples.begin(), samples.end(), 0.5f));
+        std::ifstream file(folder.File("played.raw"), std::ios::binary);
+        size_t count = 0;
+        float sample = 0;
+        while (file.read(reinterpret_cast<char*>(&sample), sizeof(sample)))
+            count += sample == 0.5f ? 1 : 0;
+        return count;
     }
 
     static bool WaitUntilStopped(const BFileGameSound& sound) {
