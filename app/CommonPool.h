@@ -1,0 +1,139 @@
+#pragma once
+
+#include "app/Relaxed.h"
+
+#include <MediaDefs.h>
+#include <SupportDefs.h>
+
+class BCursor;
+class BMenu;
+class BMenuItem;
+class BSoundPlayer;
+class BView;
+class BWindow;
+class PrefWindow;
+class ProgressWindow;
+class SampleView;
+class ToolTip;
+class VUView;
+
+// Selection states: which channels of the frames pointer … r_sel_pointer are selected.
+enum : int32 {
+    NONE = 0,
+    LEFT = 1,
+    RIGHT = 2,
+    BOTH = 3,
+};
+
+// A play hook gets the output buffer (stereo floats), the number of floats in it and its cookie.
+typedef void (*PlayHook)(float* buffer, uint32 count, void* cookie);
+
+constexpr int32 kPlayHookSlots = 64;
+
+// The one document and everything around it: the sample memory, the cursor and selection, the
+// visible range, the format, the modified flag, the play hooks, and the windows, views and menu
+// items that follow the document. Every part of the editor reads and writes these fields
+// directly; the operations keep menus and views in step with them.
+//
+// Positions are frame indices; `size` is the index of the last frame (0 with no document). The
+// fields the sound player's callback reads or writes are Relaxed, so that the callback and the
+// other threads share them without a lock.
+class CommonPool {
+public:
+    CommonPool();
+    ~CommonPool();
+    CommonPool(const CommonPool&) = delete;
+    CommonPool& operator=(const CommonPool&) = delete;
+
+    void Init();
+
+    // Playback.
+    void InitBufferPlayer(float frame_rate);
+    void StartPlaying(int64 start_sample, bool to_end);
+    void StopPlaying();
+    bool IsPlaying() const { return playing; }
+    bool SetLoop(bool loop);
+    int32 SetPlayHook(PlayHook hook, int32 first_slot, void* cookie);
+    void RemovePlayHook(PlayHook hook, int32 slot);
+
+    // The document's windows and menus.
+    void RedrawWindow();
+    void UpdateMenu();
+    bool IsChanged(int32 after_save_action);
+    void Undo();
+    void DoAbout();
+    void ResetIndexView();
+    bool PrepareFilter();
+    void SelectAll();
+    void DeSelectAll();
+    void SaveUndo();
+
+    // Progress of long operations; the texts are translated already.
+    void StartProgress(const char* text, int32 maximum);
+    void ProgressUpdate(int32 delta);
+    void SetProgressName(const char* text);
+    void HideProgress();
+
+    void AddTip(BView* view, const char* text);
+
+    Relaxed<float> player_frequency = 44100;
+    bool samples_changed = false;
+    ToolTip* tool_tip = nullptr;
+    BSoundPlayer* player = nullptr;
+    PrefWindow* prefs_window = nullptr;
+    BCursor* cursor_arrow = nullptr;
+    BCursor* cursor_pencil = nullptr;
+    BCursor* cursor_left_right = nullptr;
+    BCursor* cursor_move = nullptr;
+    BCursor* cursor_move_arrow = nullptr;
+    BCursor* cursor_arrow_left = nullptr;
+    BCursor* cursor_arrow_right = nullptr;
+    media_format format = {};
+    bool save_selection = false;
+    Relaxed<float*> sample_memory = nullptr;
+    int32 tool_mode = 0;
+    Relaxed<int64> pointer = 0;
+    Relaxed<int64> play_pointer = 0;
+    Relaxed<int64> size = 0;
+    int64 l_pointer = 0;
+    int64 r_pointer = 0;
+    Relaxed<int64> r_sel_pointer = 0;
+    Relaxed<int32> selection = NONE;
+    Relaxed<int32> channels = 0;
+    int32 sample_bits = 16;
+    Relaxed<float> frequency = 41400;
+    Relaxed<PlayHook> play_hooks[kPlayHookSlots] = {};
+    Relaxed<void*> play_hook_cookies[kPlayHookSlots] = {};
+    bool changed = false;
+    int32 after_save = 0;
+    ProgressWindow* progress = nullptr;
+    SampleView* sample_view = nullptr;
+    VUView* vu_view = nullptr;
+    BWindow* main_window = nullptr;
+    BMenu* edit_menu = nullptr;
+    BMenu* transform_menu = nullptr;
+    BMenu* zero_cross_menu = nullptr;
+    BMenu* analyze_menu = nullptr;
+    BMenuItem* save_item = nullptr;
+    BMenuItem* save_as_item = nullptr;
+    BMenuItem* save_selection_item = nullptr;
+    BMenuItem* undo_enable_item = nullptr;
+    BMenuItem* undo_item = nullptr;
+    BMenuItem* cut_item = nullptr;
+    BMenuItem* copy_item = nullptr;
+    BMenuItem* paste_item = nullptr;
+    BMenuItem* select_all_item = nullptr;
+    BMenuItem* trim_item = nullptr;
+    BMenuItem* set_freq_item = nullptr;
+    BMenuItem* resample_item = nullptr;
+    BMenuItem* clear_item = nullptr;
+    BMenuItem* unselect_all_item = nullptr;
+    BMenuItem* copy_silence_item = nullptr;
+    BMenuItem* paste_new_item = nullptr;
+    bool update_draw = true;
+    bool update_cache = true;
+    bool update_index = true;
+    bool playing = false;
+};
+
+extern CommonPool Pool;
