@@ -21,14 +21,6 @@ enum : uint32 {
     B_MEDIA_HOST_ENDIAN = B_MEDIA_LITTLE_ENDIAN,
 };
 
-// Status codes of the media services.
-enum : int32 {
-    // No decoder or encoder handles the data or the format asked for.
-    B_MEDIA_BAD_FORMAT = B_MEDIA_ERROR_BASE,
-    // The stream has no more frames.
-    B_LAST_BUFFER_ERROR,
-};
-
 // Uncompressed audio: interleaved samples of one format. A field that is 0 is a wildcard in a
 // request: whoever answers fills it in.
 struct media_raw_audio_format {

@@ -101,6 +101,8 @@ constexpr StatusName kStatusNames[] = {
     {B_AMBIGUOUS_APP_LAUNCH, "Ambiguous application launch"},
     {B_UNKNOWN_MIME_TYPE, "Unknown MIME type"},
     {B_BAD_SCRIPT_SYNTAX, "Bad script syntax"},
+    {B_MEDIA_BAD_FORMAT, "Unsupported media format"},
+    {B_LAST_BUFFER_ERROR, "End of stream"},
     {B_FILE_ERROR, "File error"},
     {B_FILE_EXISTS, "File exists"},
     {B_ENTRY_NOT_FOUND, "No such file or directory"},

@@ -56,6 +56,11 @@ enum : int32_t {
     B_UNKNOWN_MIME_TYPE,
     B_BAD_SCRIPT_SYNTAX,
 
+    // No decoder or encoder handles the data or the format asked for.
+    B_MEDIA_BAD_FORMAT = B_MEDIA_ERROR_BASE,
+    // The stream has no more frames.
+    B_LAST_BUFFER_ERROR,
+
     B_FILE_ERROR = B_STORAGE_ERROR_BASE,
     B_FILE_EXISTS,
     B_ENTRY_NOT_FOUND,
