@@ -1,0 +1,68 @@
+#pragma once
+
+#include "edit/UserTempFolder.h"
+
+#include <EntryRef.h>
+#include <OS.h>
+#include <String.h>
+
+class BFile;
+
+// The undo history: one state that takes back the last edit, kept in the file "VexoUndo" and
+// the main thread's number in the temporary folder, so that undoing a filter over a long sound
+// does not double the memory in use and every running instance has a file of its own. Each
+// saved state replaces the one before; there is no redo.
+//
+// Kinds of state: 0 overwrite (the samples of a range), 1 removal (the removed frames), 2 the
+// whole document with its format, 3 insertion (the inserted range, no samples). Records are
+// little-endian from offset 0; positions are kept as their low 32 bits.
+class History {
+public:
+    enum Kind : uint32 {
+        OVERWRITE = 0,
+        REMOVAL = 1,
+        WHOLE_DOCUMENT = 2,
+        INSERTION = 3,
+    };
+
+    History() = default;
+    ~History();
+    History(const History&) = delete;
+    History& operator=(const History&) = delete;
+
+    // Creates the file, empty, in the temporary folder of the preferences. Called again, it
+    // starts over with a new file.
+    void Init();
+    // Saves a state of the kind for frames first … last; false when nothing was saved, and
+    // then the previous state is forgotten too, since the edit goes on without one.
+    bool Save(uint32 kind, uint32 first, uint32 last);
+    // Applies the state; false when there was none or it could not be applied.
+    bool Restore();
+    bool HasUndo() const { return has_undo; }
+    // Forgets the state.
+    void Reset();
+
+    // The undo file's path, for the curious and for tests.
+    const char* FilePath() const { return file_path.String(); }
+
+private:
+    struct Record;
+
+    bool WriteRecord(uint32 kind, uint32 first, uint32 last);
+    bool ReadRecord(Record* record);
+    bool RecordFits(const Record& record, off_t file_size) const;
+    bool RestoreRange(const Record& record);
+    bool RestoreDocument(const Record& record);
+    void RestoreInsertion(const Record& record);
+
+    UserTempFolder folder;
+    BString file_path;
+    BFile* file = nullptr;
+    entry_ref file_ref;
+    bool has_undo = false;
+    // The saved removal took every frame of the document, which a cut leaves as one frame.
+    bool removed_everything = false;
+    sem_id lock = -1;
+};
+
+extern History Hist;
