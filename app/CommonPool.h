@@ -3,7 +3,11 @@
 #include "app/Relaxed.h"
 
 #include <MediaDefs.h>
+#include <Point.h>
 #include <SupportDefs.h>
+
+#include <atomic>
+#include <mutex>
 
 class BCursor;
 class BMenu;
@@ -11,7 +15,6 @@ class BMenuItem;
 class BSoundPlayer;
 class BView;
 class BWindow;
-class PrefWindow;
 class ProgressWindow;
 class SampleView;
 class ToolTip;
@@ -54,7 +57,16 @@ public:
     bool IsPlaying() const { return playing; }
     bool SetLoop(bool loop);
     int32 SetPlayHook(PlayHook hook, int32 first_slot, void* cookie);
+    // A slot of -1 (what a full table gave) removes nothing. Once it returns, no hook call that
+    // could still be using the removed hook or its cookie is running.
     void RemovePlayHook(PlayHook hook, int32 slot);
+
+    // For the sound player's fill function: the frame where the play range ends, and the calls
+    // of every installed hook in slot order.
+    int64 PlayEndFrame(bool to_end) const;
+    void CallPlayHooks(float* buffer, uint32 count);
+    // Posts a bare code, as the sound player's thread may.
+    void PostToMainWindow(uint32 code);
 
     // The document's windows and menus.
     void RedrawWindow();
@@ -80,7 +92,8 @@ public:
     bool samples_changed = false;
     ToolTip* tool_tip = nullptr;
     BSoundPlayer* player = nullptr;
-    PrefWindow* prefs_window = nullptr;
+    // The preferences window, held as a window so that the pool can quit it at exit.
+    BWindow* prefs_window = nullptr;
     BCursor* cursor_arrow = nullptr;
     BCursor* cursor_pencil = nullptr;
     BCursor* cursor_left_right = nullptr;
@@ -134,6 +147,17 @@ public:
     bool update_cache = true;
     bool update_index = true;
     bool playing = false;
+
+private:
+    void WaitForRunningHookCalls();
+    BPoint MainWindowCentre();
+
+    // Hooks are installed and removed under this lock; the fill function never takes it.
+    std::mutex hook_table_lock;
+    // Calls of the hooks begun and finished, counted by the fill function, so that a removal can
+    // wait for the call that may still be running the removed hook.
+    std::atomic<uint32> hook_calls_started{0};
+    std::atomic<uint32> hook_calls_finished{0};
 };
 
 extern CommonPool Pool;

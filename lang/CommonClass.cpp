@@ -1,5 +1,6 @@
 #include "lang/CommonClass.h"
 
+#include "app/CommonPool.h"
 #include "app/StaticOrder.h"
 #include "lang/ZuLanguageClass.h"
 
@@ -16,4 +17,8 @@ CommonClass::~CommonClass() {
 
 const char* CommonClass::GetLanguageKey(const char* key) {
     return Language.get(key);
+}
+
+void CommonClass::AddTip(BView* view, const char* text) {
+    Pool.AddTip(view, text);
 }

@@ -2,7 +2,9 @@
 
 #include <OS.h>
 
-// Small services shared by every window: the translated text of a key.
+class BView;
+
+// Small services shared by every window: the translated text of a key, and tool tips.
 class CommonClass {
 public:
     CommonClass();
@@ -11,6 +13,8 @@ public:
     CommonClass& operator=(const CommonClass&) = delete;
 
     const char* GetLanguageKey(const char* key);
+    // Registers the view's tool tip with the document pool's tool-tip service.
+    void AddTip(BView* view, const char* text);
 
 private:
     sem_id common_sem = -1;
