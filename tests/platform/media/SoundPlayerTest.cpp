@@ -6,6 +6,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -118,11 +119,13 @@ TEST_F(SoundPlayerTest, TheFillFunctionGetsTheBufferSizeAndFormat) {
     EXPECT_EQ(calls.notified_started, 1);
     EXPECT_EQ(calls.notified_stopped, 1);
 
-    // What was played is what the fill function wrote, buffer after buffer.
+    // What was played is what the fill function wrote, buffer after buffer, after the silence
+    // the driver writes while the device waits to be started.
     std::vector<float> played = Played();
+    size_t first = size_t(std::find(played.begin(), played.end(), 0.25f) - played.begin());
     size_t filled = size_t(after_stop) * 16384 / sizeof(float);
-    ASSERT_GE(played.size(), filled);
-    for (size_t index = 0; index < filled; index++)
+    ASSERT_GE(played.size(), first + filled);
+    for (size_t index = first; index < first + filled; index++)
         ASSERT_EQ(played[index], 0.25f) << index;
 }
 
