@@ -1,9 +1,12 @@
 #include "app/CommonPool.h"
 
 #include "app/BufferPlayer.h"
+#include "app/CPeakFile.h"
 #include "app/PlayCookie.h"
 #include "app/ProgressWindow.h"
 #include "app/StaticOrder.h"
+#include "edit/History.h"
+#include "edit/MyClipBoard.h"
 #include "filters/FilterList.h"
 #include "keys/Shortcut.h"
 #include "lang/ZuLanguageClass.h"
@@ -129,6 +132,10 @@ void EnableMenus(const CommonPool& pool) {
         Enable(item, selection);
     if (pool.undo_enable_item != nullptr)
         pool.undo_enable_item->SetMarked(Prefs.save_undo);
+    Enable(pool.undo_item, Hist.HasUndo());
+    const bool clip = ClipBoard.HasClip();
+    Enable(pool.paste_item, clip);
+    Enable(pool.paste_new_item, clip);
 }
 
 } // namespace
@@ -288,8 +295,7 @@ void CommonPool::UpdateMenu() {
     FillTransformMenu(transform_menu, channels);
     FillAnalyzeMenu(analyze_menu);
     EnableMenus(*this);
-    // FIXME: the undo item follows the history and the paste items the clipboard, and the
-    // toolbar updates itself here, once those exist.
+    // FIXME: the toolbar updates itself here once the main window has one.
     main_window->Unlock();
 }
 
@@ -313,7 +319,7 @@ bool CommonPool::IsChanged(int32 after_save_action) {
 }
 
 void CommonPool::Undo() {
-    // FIXME: the undo history restores its state here once it exists.
+    Hist.Restore();
     ResetIndexView();
     UpdateMenu();
     RedrawWindow();
@@ -336,7 +342,9 @@ void CommonPool::ResetIndexView() {
     if (channels == 0)
         return;
     StartProgress(Language.get("INDEXING"), int32(size));
-    // FIXME: the peak cache is rebuilt here once it exists.
+    const int32 frames = int32(size + 1);
+    Peak.Init(frames, channels == 1);
+    Peak.CreatePeaks(0, frames, frames);
     update_index = true;
     HideProgress();
 }
@@ -376,7 +384,7 @@ void CommonPool::DeSelectAll() {
 void CommonPool::SaveUndo() {
     if (selection == NONE || !Prefs.save_undo)
         return;
-    // FIXME: the undo history saves the selection here once it exists.
+    Hist.Save(History::OVERWRITE, uint32(int64(pointer)), uint32(int64(r_sel_pointer)));
     UpdateMenu();
 }
 

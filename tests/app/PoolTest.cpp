@@ -1,8 +1,11 @@
 #include "PoolDocument.h"
 #include "RecordingWindow.h"
 
+#include "app/CPeakFile.h"
 #include "app/CommonPool.h"
 #include "app/ProgressWindow.h"
+#include "edit/History.h"
+#include "edit/MyClipBoard.h"
 #include "filters/FilterList.h"
 #include "keys/Shortcut.h"
 #include "settings/Preferences.h"
@@ -499,13 +502,85 @@ TEST_F(PoolWindow, PreparingAFilterStopsPlaybackAndSelectsEverythingWhenNothingI
     EXPECT_EQ(Pool.r_sel_pointer, 20);
 }
 
-TEST_F(PoolWindow, TheOverviewIsRecalculatedOnlyWithADocument) {
+TEST_F(PoolWindow, TheOverviewIsRebuiltFromTheWholeDocumentWithProgressShown) {
+    auto* progress = new ProgressWindow(BRect(0, 0, 300, 30));
+    WindowDriver progress_driver(progress);
+    Pool.progress = progress;
     Pool.update_index = false;
     Pool.ResetIndexView();
-    EXPECT_FALSE(Pool.update_index);
-    PoolDocument document(2, 1000);
+    EXPECT_FALSE(Pool.update_index) << "no document";
+    PoolDocument document(2, 300);
+    std::fill(Pool.sample_memory.load(), Pool.sample_memory + 600, 0.0f);
+    Pool.sample_memory[2 * 130] = 0.5f;
+    Pool.sample_memory[2 * 299 + 1] = -0.25f;
     Pool.ResetIndexView();
     EXPECT_TRUE(Pool.update_index);
+    EXPECT_EQ(Peak.frames, 300);
+    EXPECT_FALSE(Peak.mono);
+    ASSERT_NE(Peak.peaks_right, nullptr);
+    EXPECT_EQ(Peak.peaks_left[2 * 1 + 1], 16383) << "block 1's maximum";
+    EXPECT_EQ(Peak.peaks_right[2 * 2], -8191) << "the last block's minimum";
+    ASSERT_TRUE(progress->Lock());
+    EXPECT_STREQ(progress->Title(), "INDEXING");
+    EXPECT_TRUE(progress->IsHidden());
+    progress->Unlock();
+    Pool.progress = nullptr;
+}
+
+// The pool's window with a clipboard and an undo history in a temporary folder.
+class PoolEditing : public PoolWindow {
+protected:
+    void SetUp() override {
+        PoolWindow::SetUp();
+        Prefs.SetString(Prefs.temp_dir, temp.Path().c_str());
+        ClipBoard.Init();
+        Hist.Init();
+    }
+    void TearDown() override {
+        Hist.Reset();
+        Prefs.temp_dir = old_temp_dir;
+        PoolWindow::TearDown();
+    }
+
+    TempFolder temp;
+    const char* old_temp_dir = Prefs.temp_dir;
+};
+
+TEST_F(PoolEditing, PasteAndUndoFollowTheClipboardAndTheHistoryEvenWithoutADocument) {
+    Pool.UpdateMenu();
+    for (BMenuItem* item : {Pool.paste_item, Pool.paste_new_item, Pool.undo_item})
+        EXPECT_FALSE(Enabled(item)) << item->Label();
+    {
+        PoolDocument document(2, 100);
+        PoolDocument::Select(0, 49, BOTH);
+        ASSERT_TRUE(ClipBoard.Copy());
+        Pool.SaveUndo();
+    }
+    Pool.UpdateMenu();
+    for (BMenuItem* item : {Pool.paste_item, Pool.paste_new_item, Pool.undo_item})
+        EXPECT_TRUE(Enabled(item)) << item->Label();
+}
+
+TEST_F(PoolEditing, AFilterOverNoSelectionCanBeUndoneOverTheWholeDocument) {
+    PoolDocument document(1, 100);
+    ASSERT_TRUE(Pool.PrepareFilter());
+    EXPECT_TRUE(Hist.HasUndo());
+    std::fill(Pool.sample_memory.load(), Pool.sample_memory + 100, 0.0f);
+    Pool.update_index = false;
+    Pool.Undo();
+    for (int64 frame = 0; frame < 100; frame++)
+        ASSERT_EQ(Pool.sample_memory[frame], PoolDocument::Left(frame)) << frame;
+    EXPECT_TRUE(Pool.update_index);
+}
+
+TEST_F(PoolEditing, NoUndoStateIsSavedWithoutASelectionOrWhenUndoIsOff) {
+    PoolDocument document(1, 100);
+    Pool.SaveUndo();
+    EXPECT_FALSE(Hist.HasUndo());
+    PoolDocument::Select(10, 20, BOTH);
+    Prefs.save_undo = false;
+    Pool.SaveUndo();
+    EXPECT_FALSE(Hist.HasUndo());
 }
 
 } // namespace
