@@ -1,3 +1,4 @@
+#include "DummyAudio.h"
 #include "PoolDocument.h"
 #include "RecordingWindow.h"
 
@@ -11,13 +12,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <cstdlib>
 #include <vector>
 
 namespace {
-
-// The sound player runs without a sound card.
-const bool kDummyAudio = setenv("SDL_AUDIODRIVER", "dummy", 0) == 0;
 
 const uint32 TRANSPORT_STOP = 'Tstp';
 const uint32 UPDATE_POSITION = 'updt';

@@ -1,3 +1,4 @@
+#include "DummyAudio.h"
 #include "PoolDocument.h"
 #include "RecordingWindow.h"
 
@@ -159,8 +160,8 @@ TEST(Pool, RemovingAHookWaitsForTheCallStillUsingIt) {
     EXPECT_EQ(pool.play_hook_cookies[slot], nullptr);
 }
 
-TEST(Pool, GoingAwayQuitsItsWindowsAndFreesTheSamples) {
-    ASSERT_TRUE(kHeadlessDisplay);
+TEST(Pool, GoingAwayStopsPlayingQuitsItsWindowsAndFreesTheSamples) {
+    ASSERT_TRUE(kHeadlessDisplay && kDummyAudio);
     ProgressWindow* progress = nullptr;
     BWindow* preferences = nullptr;
     {
@@ -169,6 +170,8 @@ TEST(Pool, GoingAwayQuitsItsWindowsAndFreesTheSamples) {
         pool.prefs_window = preferences = new RecordingWindow;
         preferences->Run();
         pool.sample_memory = static_cast<float*>(malloc(1024));
+        pool.InitBufferPlayer(44100);
+        pool.StartPlaying(0, true);
     }
     EXPECT_FALSE(progress->Lock()) << "quit and deleted";
     EXPECT_FALSE(preferences->Lock());
