@@ -112,7 +112,8 @@ bool PlayFrames(PlayCookie* playback, const PlayRange& range, float* output, uin
 }
 
 void ReportPlayPointer(const PlayCookie& playback, const PlayRange& range) {
-    Pool.play_pointer = IndexOf(playback.current, range.memory) / range.channels;
+    const int64 position = std::clamp(IndexOf(playback.current, range.memory), int64(0), range.end);
+    Pool.play_pointer = position / range.channels;
 }
 
 // The peaks are taken after the hooks, so that the meter shows the processed sound.

@@ -189,11 +189,13 @@ void CommonPool::StartPlaying(int64 start_sample, bool to_end) {
         player->Stop();
     playing = true;
     float* memory = sample_memory;
-    const int64 first =
-        memory != nullptr ? std::clamp(start_sample, int64(0), int64(channels * size)) : 0;
-    play_cookie.current = memory + first;
+    play_cookie.current = memory;
+    play_cookie.end = memory;
+    if (memory != nullptr) {
+        play_cookie.current = memory + std::clamp(start_sample, int64(0), int64(channels * size));
+        play_cookie.end = memory + channels * PlayEndFrame(to_end);
+    }
     play_cookie.start = play_cookie.current;
-    play_cookie.end = memory + channels * PlayEndFrame(to_end);
     play_cookie.to_end = to_end;
     play_cookie.fraction = 0;
     play_pointer = 0;

@@ -239,7 +239,9 @@ TEST_F(Playback, BuffersOfAnotherFormatOrWithoutADocumentAreLeftAlone) {
 
 TEST_F(Playback, RunsOnTheSoundPlayerUntilTheEnd) {
     PoolDocument document(2, 20000);
+    play_cookie.pause = true;
     Pool.InitBufferPlayer(44100);
+    EXPECT_FALSE(play_cookie.pause) << "a new player plays";
     ASSERT_NE(Pool.player, nullptr);
     ASSERT_EQ(Pool.player->InitCheck(), B_OK);
     EXPECT_EQ(float(Pool.player_frequency), 44100.0f);
