@@ -7,6 +7,8 @@
 #include <String.h>
 
 class BFile;
+// One saved state as its record in the file says it.
+struct UndoRecord;
 
 // The undo history: one state that takes back the last edit, kept in the file "VexoUndo" and
 // the main thread's number in the temporary folder, so that undoing a filter over a long sound
@@ -42,21 +44,22 @@ public:
     // Forgets the state.
     void Reset();
 
-    // The undo file's path, for the curious and for tests.
-    const char* FilePath() const { return file_path.String(); }
+    // Where the undo file of this instance is.
+    BString FilePath() const { return folder.FilePath(file_name.String()); }
 
 private:
-    struct Record;
-
-    bool WriteRecord(uint32 kind, uint32 first, uint32 last);
-    bool ReadRecord(Record* record);
-    bool RecordFits(const Record& record, off_t file_size) const;
-    bool RestoreRange(const Record& record);
-    bool RestoreDocument(const Record& record);
-    void RestoreInsertion(const Record& record);
+    void Close();
+    bool CanSave(uint32 kind, uint32 first, uint32 last) const;
+    bool WriteRecord(const UndoRecord& record);
+    bool ReadRecord(UndoRecord* record);
+    bool RecordFits(const UndoRecord& record) const;
+    int64 RestoredSize(const UndoRecord& record) const;
+    bool RestoreRange(const UndoRecord& record);
+    bool RestoreDocument(const UndoRecord& record);
+    void RestoreInsertion(const UndoRecord& record);
 
     UserTempFolder folder;
-    BString file_path;
+    BString file_name;
     BFile* file = nullptr;
     entry_ref file_ref;
     bool has_undo = false;

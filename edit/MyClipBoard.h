@@ -5,9 +5,8 @@
 #include <EntryRef.h>
 #include <OS.h>
 
-#include <functional>
-
 class BFile;
+class TransferProgress;
 
 // The clipboard: copied audio kept in the file "VexoClipBoard" of the temporary folder rather
 // than in memory, so that a clip may be as large as the disk allows and every running instance
@@ -47,12 +46,17 @@ public:
 
 private:
     struct ClipHeader;
+    // A cut on its own saves an undo state and fits the memory to the shorter document; before
+    // a paste it does neither, as the paste has made room already.
+    enum CutMode { CUT_ALONE, CUT_FOR_PASTE };
 
-    void RemoveSelection(bool fit_memory);
+    void Close();
+    void RemoveSelection(CutMode mode);
     bool ReadClipHeader(ClipHeader* header);
-    bool WriteClip(int64 byte_count, int32 clip_channels);
     bool WriteClipSamples(int64 byte_count, int32 clip_channels);
-    void InsertClip(const ClipHeader& header);
+    bool WriteSampleRange(int64 from, int64 to, bool whole_frames, TransferProgress* progress);
+    void InsertFrames(const ClipHeader& header, int64 clip_frames, bool into_empty);
+    void InsertIntoChannel(const ClipHeader& header, int64 clip_frames, int64 removed_frames);
     bool ReadClipInto(const ClipHeader& header, int64 first_frame, int32 target);
 
     UserTempFolder folder;

@@ -64,6 +64,26 @@ template <typename Step> ssize_t TransferAll(size_t size, bool writing, Step ste
     return ssize_t(done);
 }
 
+constexpr mode_t kPrivateFileMode = 0600;
+
+// Makes a missing private file with its own mode before the file is opened for its real access,
+// since the node layer makes files with the mode every program uses. The entry is not followed
+// when it is a link, and a special file is not waited on.
+status_t CreatePrivate(int folder, const char* path, int flags) {
+    if ((flags & O_CREAT) == 0)
+        return B_OK;
+    if (path == nullptr || path[0] == '\0')
+        return B_BAD_VALUE;
+    const int created = openat(folder, path,
+                               O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC | O_CREAT |
+                                   (flags & O_EXCL),
+                               kPrivateFileMode);
+    if (created < 0)
+        return errno == ELOOP ? B_NOT_ALLOWED : status_from_errno(errno);
+    close(created);
+    return B_OK;
+}
+
 } // namespace
 
 BFile::BFile(const char* path, uint32 open_mode) {
@@ -202,15 +222,35 @@ status_t BFile::Open(int folder, const char* path, uint32 mode) {
     int flags = OpenFlags(mode);
     if (flags < 0)
         return CloseWithError(B_BAD_VALUE);
-    status_t result = OpenNode(folder, path, flags);
+    status_t result = B_OK;
+    const bool private_file = (mode & B_PRIVATE_FILE) != 0;
+    if (private_file) {
+        result = CreatePrivate(folder, path, flags);
+        flags = (flags & ~(O_CREAT | O_EXCL)) | O_NOFOLLOW | O_NONBLOCK;
+    }
+    if (result == B_OK)
+        result = OpenNode(folder, path, flags);
+    if (result == B_LINK_LIMIT && private_file)
+        result = B_NOT_ALLOWED;
     struct stat info;
     if (result == B_OK)
         result = GetStat(&info);
     if (result == B_OK && S_ISDIR(info.st_mode))
         result = B_IS_A_DIRECTORY;
+    if (result == B_OK && private_file)
+        result = CheckPrivate(info);
     if (result != B_OK)
         return CloseWithError(result);
     open_mode = mode;
+    return B_OK;
+}
+
+// A private file of this user may be read and written by nobody else.
+status_t BFile::CheckPrivate(const struct stat& info) {
+    if (!S_ISREG(info.st_mode) || info.st_uid != geteuid())
+        return B_NOT_ALLOWED;
+    if ((info.st_mode & 0777) != kPrivateFileMode && fchmod(Descriptor(), kPrivateFileMode) != 0)
+        return status_from_errno(errno);
     return B_OK;
 }
 

@@ -7,6 +7,14 @@ class BDirectory;
 class BEntry;
 struct entry_ref;
 
+// An open mode flag of this layer's own, for temporary files in a private folder: the last
+// part of the path is never followed when it is a symbolic link (B_NOT_ALLOWED), a file it
+// creates gets mode 0600, and an existing file must be a regular file of this user, whose mode
+// is narrowed to 0600.
+enum : uint32 {
+    B_PRIVATE_FILE = 0x1000,
+};
+
 // An open regular file, read and written through the stream calls. With B_OPEN_AT_END every
 // write goes to the end of the file. Transfers are repeated until done, so a short count means
 // the end of the file; a full disk gives B_DEVICE_FULL.
@@ -38,6 +46,7 @@ public:
 
 private:
     status_t Open(int folder, const char* path, uint32 mode);
+    status_t CheckPrivate(const struct stat& info);
     status_t CheckAccess(uint32 wanted) const;
 
     uint32 open_mode = 0;
