@@ -25,7 +25,8 @@ bool ShowsPoint(const BView* view, BPoint screen_point) {
 
 } // namespace
 
-ToolTip::ToolTip() : window(new ToolTipWindow), tips(new BList(kTipBlock)) {
+ToolTip::ToolTip()
+    : window(new ToolTipWindow), window_messenger(window), tips(new BList(kTipBlock)) {
     wake = create_sem(0, "ToolTip wake");
     thread = spawn_thread(Watch, "ToolTip", B_NORMAL_PRIORITY, this);
     if (wake < B_OK || thread < B_OK)
@@ -38,7 +39,7 @@ ToolTip::~ToolTip() {
     release_sem(wake);
     wait_for_thread(thread, nullptr);
     delete_sem(wake);
-    if (window->Lock())
+    if (window_messenger.LockTarget())
         window->Quit();
     for (int32 index = 0; index < tips->CountItems(); index++)
         delete static_cast<Record*>(tips->ItemAt(index));
@@ -124,7 +125,7 @@ void ToolTip::WatchPointer() {
     BPoint previous;
     int32 resting = 0;
     while (be_app_messenger.IsValid()) {
-        if (!window->Lock()) {
+        if (!window_messenger.LockTarget()) {
             if (!Sleep(kLockRetry))
                 return;
             continue;

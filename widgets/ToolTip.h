@@ -1,6 +1,7 @@
 #pragma once
 
 #include <List.h>
+#include <Messenger.h>
 #include <OS.h>
 #include <Point.h>
 
@@ -53,6 +54,9 @@ private:
 
     thread_id thread = -1;
     ToolTipWindow* window = nullptr;
+    // The application quits every window when it quits, the tip window too: the watcher and the
+    // destructor lock it through its messenger, which knows when it is gone.
+    BMessenger window_messenger;
     BList* tips = nullptr;
     // The watcher reads the records while windows of other threads register theirs.
     std::mutex tips_lock;

@@ -14,6 +14,7 @@
 #include <Menu.h>
 #include <MenuBar.h>
 #include <MenuItem.h>
+#include <Messenger.h>
 #include <SeparatorItem.h>
 #include <ShownAlert.h>
 #include <TempFolder.h>
@@ -162,19 +163,21 @@ TEST(Pool, RemovingAHookWaitsForTheCallStillUsingIt) {
 
 TEST(Pool, GoingAwayStopsPlayingQuitsItsWindowsAndFreesTheSamples) {
     ASSERT_TRUE(kHeadlessDisplay && kDummyAudio);
-    ProgressWindow* progress = nullptr;
-    BWindow* preferences = nullptr;
+    BMessenger progress;
+    BMessenger preferences;
     {
         CommonPool pool;
-        pool.progress = progress = new ProgressWindow(BRect(0, 0, 300, 30));
-        pool.prefs_window = preferences = new RecordingWindow;
-        preferences->Run();
+        pool.progress = new ProgressWindow(BRect(0, 0, 300, 30));
+        pool.prefs_window = new RecordingWindow;
+        pool.prefs_window->Run();
+        progress = BMessenger(pool.progress);
+        preferences = BMessenger(pool.prefs_window);
         pool.sample_memory = static_cast<float*>(malloc(1024));
         pool.InitBufferPlayer(44100);
         pool.StartPlaying(0, true);
     }
-    EXPECT_FALSE(progress->Lock()) << "quit and deleted";
-    EXPECT_FALSE(preferences->Lock());
+    EXPECT_FALSE(progress.IsValid()) << "quit";
+    EXPECT_FALSE(preferences.IsValid());
     {
         CommonPool pool;
         pool.progress = new ProgressWindow(BRect(0, 0, 300, 30));
