@@ -306,7 +306,6 @@ void CommonPool::UpdateMenu() {
     FillTransformMenu(transform_menu, channels);
     FillAnalyzeMenu(analyze_menu);
     EnableMenus(*this);
-    // FIXME: the toolbar updates itself here once the main window has one.
     main_window->Unlock();
 }
 
@@ -334,19 +333,6 @@ void CommonPool::Undo() {
     ResetIndexView();
     UpdateMenu();
     RedrawWindow();
-}
-
-void CommonPool::DoAbout() {
-    // FIXME: the about box opens centred here once it exists.
-    [[maybe_unused]] const BPoint centre = MainWindowCentre();
-}
-
-BPoint CommonPool::MainWindowCentre() {
-    if (main_window == nullptr || !main_window->Lock())
-        return BPoint();
-    const BRect frame = main_window->Frame();
-    main_window->Unlock();
-    return BPoint((frame.left + frame.right) * 0.5f, (frame.top + frame.bottom) * 0.5f);
 }
 
 void CommonPool::ResetIndexView() {

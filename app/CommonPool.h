@@ -3,7 +3,6 @@
 #include "app/Relaxed.h"
 
 #include <MediaDefs.h>
-#include <Point.h>
 #include <SupportDefs.h>
 
 #include <atomic>
@@ -73,7 +72,6 @@ public:
     void UpdateMenu();
     bool IsChanged(int32 after_save_action);
     void Undo();
-    void DoAbout();
     void ResetIndexView();
     bool PrepareFilter();
     void SelectAll();
@@ -150,7 +148,6 @@ public:
 
 private:
     void WaitForRunningHookCalls();
-    BPoint MainWindowCentre();
 
     // Hooks are installed and removed under this lock; the fill function never takes it.
     std::mutex hook_table_lock;
