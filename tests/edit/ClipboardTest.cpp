@@ -71,7 +71,7 @@ TEST_F(ClipboardTest, CopyingTenStereoFramesWritesTheHeaderAndEightyBytes) {
     std::vector<float> samples = Ramp(60);
     SetDocument(2, samples);
     Pool.frequency = 32000;
-    Pool.sample_bits = 24;
+    Pool.sample_bits = 32;
     Select(10, 19);
     ASSERT_TRUE(ClipBoard.Copy());
     const std::string bytes = temp.ReadFile("VexoClipBoard");
@@ -81,7 +81,7 @@ TEST_F(ClipboardTest, CopyingTenStereoFramesWritesTheHeaderAndEightyBytes) {
     EXPECT_EQ(header.byte_count, 80);
     EXPECT_EQ(header.channels, 2);
     EXPECT_EQ(header.frequency, 32000);
-    EXPECT_EQ(header.sample_bits, 24);
+    EXPECT_EQ(header.sample_bits, 32);
     EXPECT_EQ(SamplesOf(bytes), std::vector<float>(samples.begin() + 20, samples.begin() + 40));
     EXPECT_TRUE(ClipBoard.HasClip());
 }
