@@ -432,17 +432,6 @@ TEST_F(PoolWindow, ARedrawInvalidatesTheDocumentsViewsByName) {
     EXPECT_TRUE(Pool.update_draw);
 }
 
-void Click(BAlert* alert, int32 button) {
-    BRect frame = alert->ButtonFrame(button);
-    BPoint middle((frame.left + frame.right) / 2, (frame.top + frame.bottom) / 2);
-    for (uint32 what : {B_MOUSE_DOWN, B_MOUSE_UP}) {
-        BMessage mouse(what);
-        mouse.AddPoint("where", middle);
-        mouse.AddInt32("buttons", what == B_MOUSE_DOWN ? B_PRIMARY_MOUSE_BUTTON : 0);
-        alert->PostMessage(&mouse);
-    }
-}
-
 TEST_F(PoolWindow, UnsavedChangesAreSavedDiscardedOrKept) {
     EXPECT_FALSE(Pool.IsChanged(2)) << "nothing to ask without changes";
     struct Answer {
@@ -465,7 +454,7 @@ TEST_F(PoolWindow, UnsavedChangesAreSavedDiscardedOrKept) {
         EXPECT_STREQ(alert->ButtonLabel(0), "SAVE");
         EXPECT_STREQ(alert->ButtonLabel(1), "DISCARD");
         EXPECT_STREQ(alert->ButtonLabel(2), "CANCEL");
-        Click(alert, answer.button);
+        ClickAlertButton(alert, answer.button);
         asker.join();
         EXPECT_EQ(refused, answer.refused);
         EXPECT_EQ(Posted(SAVE_AS) - saves_before, answer.saves ? 1 : 0);

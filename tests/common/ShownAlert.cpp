@@ -18,3 +18,14 @@ BAlert* ShownAlert() {
     }
     return nullptr;
 }
+
+void ClickAlertButton(BAlert* alert, int32 button) {
+    BRect frame = alert->ButtonFrame(button);
+    BPoint middle((frame.left + frame.right) / 2, (frame.top + frame.bottom) / 2);
+    for (uint32 what : {B_MOUSE_DOWN, B_MOUSE_UP}) {
+        BMessage mouse(what);
+        mouse.AddPoint("where", middle);
+        mouse.AddInt32("buttons", what == B_MOUSE_DOWN ? B_PRIMARY_MOUSE_BUTTON : 0);
+        alert->PostMessage(&mouse);
+    }
+}

@@ -24,23 +24,6 @@ public:
     std::atomic<int32> which{-100};
 };
 
-BMessage Mouse(uint32 what, BPoint where) {
-    BMessage message(what);
-    message.AddPoint("where", where);
-    message.AddInt32("buttons", what == B_MOUSE_DOWN ? B_PRIMARY_MOUSE_BUTTON : 0);
-    return message;
-}
-
-void Click(BAlert* alert, int32 button) {
-    BRect frame = alert->ButtonFrame(button);
-    BPoint middle((frame.left + frame.right) / 2, (frame.top + frame.bottom) / 2);
-    BMessage down = Mouse(B_MOUSE_DOWN, middle);
-    BMessage up = Mouse(B_MOUSE_UP, middle);
-    alert->PostMessage(&down);
-    alert->PostMessage(&up);
-}
-
-// The alert that is shown, found among the loopers; waits until there is one.
 } // namespace
 
 TEST(Alert, LaysOutItsButtonsRightToLeftWithTheDefaultLast) {
@@ -64,7 +47,7 @@ TEST(Alert, AnInvokerReceivesTheClickedButton) {
     auto* alert = new BAlert("", "The file could not be saved.", "OK", "Retry");
     alert->Go(new BInvoker(new BMessage('chos'), choices));
     ASSERT_EQ(ShownAlert(), alert);
-    Click(alert, 0);
+    ClickAlertButton(alert, 0);
     for (int attempt = 0; attempt < 500 && choices->which == -100; attempt++)
         snooze(10000);
     choices->Lock();

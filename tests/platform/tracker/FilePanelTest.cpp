@@ -28,14 +28,7 @@ bool AnyAlert() {
 
 // Clicks a button of the alert and waits until the alert has gone.
 void ChooseInAlert(BAlert* alert, int32 button) {
-    BRect frame = alert->ButtonFrame(button);
-    BPoint middle((frame.left + frame.right) / 2, (frame.top + frame.bottom) / 2);
-    for (uint32 what : {B_MOUSE_DOWN, B_MOUSE_UP}) {
-        BMessage message(what);
-        message.AddPoint("where", middle);
-        message.AddInt32("buttons", what == B_MOUSE_DOWN ? B_PRIMARY_MOUSE_BUTTON : 0);
-        alert->PostMessage(&message);
-    }
+    ClickAlertButton(alert, button);
     for (int attempt = 0; attempt < 500 && AnyAlert(); attempt++)
         snooze(10000);
 }
