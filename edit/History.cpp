@@ -44,13 +44,13 @@ using Word = uint32 UndoRecord::*;
 
 // The words of each kind's record in file order; the whole document's format follows its words.
 constexpr Word kRangeLayout[] = {
-    &UndoRecord::kind,          &UndoRecord::selection, &UndoRecord::first,
-    &UndoRecord::last,          &UndoRecord::r_sel_pointer, &UndoRecord::r_pointer,
-    &UndoRecord::l_pointer,     &UndoRecord::pointer,
+    &UndoRecord::kind,      &UndoRecord::selection,     &UndoRecord::first,
+    &UndoRecord::last,      &UndoRecord::r_sel_pointer, &UndoRecord::r_pointer,
+    &UndoRecord::l_pointer, &UndoRecord::pointer,
 };
 constexpr Word kDocumentLayout[] = {
-    &UndoRecord::kind,        &UndoRecord::selection,     &UndoRecord::last,
-    &UndoRecord::pointer,     &UndoRecord::l_pointer,     &UndoRecord::r_pointer,
+    &UndoRecord::kind,          &UndoRecord::selection,   &UndoRecord::last,
+    &UndoRecord::pointer,       &UndoRecord::l_pointer,   &UndoRecord::r_pointer,
     &UndoRecord::r_sel_pointer, &UndoRecord::sample_bits, &UndoRecord::frequency,
     &UndoRecord::channels,
 };
@@ -149,8 +149,8 @@ void History::Init() {
         main_thread = info.thread;
     file_name.SetToFormat("VexoUndo%d", int(main_thread));
     file = new BFile();
-    const status_t result = folder.OpenFile(file_name.String(),
-                                            B_READ_WRITE | B_CREATE_FILE | B_ERASE_FILE, file);
+    const status_t result =
+        folder.OpenFile(file_name.String(), B_READ_WRITE | B_CREATE_FILE | B_ERASE_FILE, file);
     if (result != B_OK)
         printf("Cannot create the undo file in %s: %s\n", folder.Path(), status_text(result));
     get_ref_for_path(FilePath().String(), &file_ref);
@@ -214,7 +214,8 @@ bool History::WriteRecord(const UndoRecord& record) {
         return false;
     const int64 sample_bytes = SampleBytes(record, Pool.channels);
     TransferProgress progress("SAVE_UNDO", sample_bytes);
-    return WriteInPieces(file, header_bytes, Pool.sample_memory + int64(record.first) * Pool.channels,
+    return WriteInPieces(file, header_bytes,
+                         Pool.sample_memory + int64(record.first) * Pool.channels,
                          size_t(sample_bytes), &progress);
 }
 
@@ -280,7 +281,8 @@ bool History::RecordFits(const UndoRecord& record) const {
     const bool positions_inside = record.selection <= BOTH && record.pointer <= size &&
                                   record.l_pointer <= size && record.r_pointer <= size &&
                                   record.r_sel_pointer <= size;
-    const int32 channels = record.kind == WHOLE_DOCUMENT ? int32(record.channels) : int32(Pool.channels);
+    const int32 channels =
+        record.kind == WHOLE_DOCUMENT ? int32(record.channels) : int32(Pool.channels);
     return positions_inside &&
            file_size >= HeaderBytes(record.kind) + SampleBytes(record, channels);
 }

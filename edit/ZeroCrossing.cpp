@@ -80,7 +80,8 @@ void DoTrim() {
     const int64 kept_size = Pool.r_sel_pointer - first;
     float* memory = Pool.sample_memory;
     if (first != 0)
-        memmove(memory, memory + first * channels, size_t(kept_size + 1) * channels * sizeof(float));
+        memmove(memory, memory + first * channels,
+                size_t(kept_size + 1) * channels * sizeof(float));
     Pool.size = kept_size;
     Pool.r_sel_pointer = kept_size;
     Pool.r_pointer = kept_size;

@@ -74,10 +74,9 @@ status_t CreatePrivate(int folder, const char* path, int flags) {
         return B_OK;
     if (path == nullptr || path[0] == '\0')
         return B_BAD_VALUE;
-    const int created = openat(folder, path,
-                               O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC | O_CREAT |
-                                   (flags & O_EXCL),
-                               kPrivateFileMode);
+    const int created = openat(
+        folder, path, O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC | O_CREAT | (flags & O_EXCL),
+        kPrivateFileMode);
     if (created < 0)
         return errno == ELOOP ? B_NOT_ALLOWED : status_from_errno(errno);
     close(created);

@@ -40,7 +40,9 @@ uint32 FloatBits(float value) {
 class HistoryTest : public EditTest {
 protected:
     std::string UndoFile() const { return Hist.FilePath().String(); }
-    std::string UndoBytes() const { return temp.ReadFile(std::filesystem::path(UndoFile()).filename()); }
+    std::string UndoBytes() const {
+        return temp.ReadFile(std::filesystem::path(UndoFile()).filename());
+    }
     void WriteUndoBytes(const std::string& bytes) const {
         temp.WriteFile(std::filesystem::path(UndoFile()).filename(), bytes);
     }
@@ -97,6 +99,18 @@ TEST_F(HistoryTest, UndoOfAOneChannelCutOverwritesTheRestOfTheChannel) {
     EXPECT_TRUE(Hist.Restore());
     EXPECT_EQ(Samples(), samples);
     EXPECT_EQ(Pool.selection, RIGHT);
+}
+
+TEST_F(HistoryTest, UndoOfASilenceThroughThePoolBringsBackTheSamples) {
+    const std::vector<float> samples = Ramp(40);
+    SetDocument(2, samples);
+    Select(3, 12, LEFT);
+    ClipBoard.Cut(false);
+    ASSERT_EQ(Pool.sample_memory[6], 0.0f);
+    Pool.Undo();
+    EXPECT_EQ(Samples(), samples);
+    EXPECT_EQ(Pool.selection, LEFT);
+    EXPECT_FALSE(Hist.HasUndo());
 }
 
 TEST_F(HistoryTest, UndoOfAnOverwriteWritesTheSamplesBack) {
@@ -289,8 +303,7 @@ TEST_F(HistoryTest, TheCheckAsksRoomForTheWholeRecord) {
     // The most stereo frames whose kind-0 record fits beside one reserve unit.
     const int64 frames = (disk.FreeBytes() - 1253376 - 32) / 8;
     SetDocument(2, Ramp((frames + 1) * 2));
-    EXPECT_EQ(AlertDuring([&] { Hist.Save(History::OVERWRITE, 0, uint32(frames)); }),
-              "UNDO_ERROR");
+    EXPECT_EQ(AlertDuring([&] { Hist.Save(History::OVERWRITE, 0, uint32(frames)); }), "UNDO_ERROR");
     EXPECT_TRUE(Hist.Save(History::OVERWRITE, 0, uint32(frames - 1)));
 }
 
