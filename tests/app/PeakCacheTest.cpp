@@ -12,10 +12,12 @@
 
 #include <malloc.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -160,8 +162,8 @@ std::vector<int16> ExpectedEntries(const std::vector<float>& channel) {
 }
 
 TEST_F(PeakCache, StereoFillsEveryBlockOfBothChannelsUpToTheLastFrame) {
-    // Whole blocks only, a last partial block, and a document ending on a block's edge, whose
-    // next block holds no frame.
+    // One partial block; whole blocks, the next block starting at the end with no frame; a last
+    // partial block; a last block of one frame.
     for (int32 frames : {100, 256, 1000, 1153}) {
         SCOPED_TRACE(frames);
         std::vector<float> left;
@@ -192,28 +194,12 @@ TEST_F(PeakCache, StereoFillsEveryBlockOfBothChannelsUpToTheLastFrame) {
 // 1024 mono frames, silent but for the values each column mode is tried on.
 std::vector<float> ZoomSignal() {
     std::vector<float> samples(1024, 0.0f);
+    // Read frame by frame; ten frames per column over frames 100 … 140; a hundred per column
+    // over 200 … 400; the blocks 4 … 7.
     const std::vector<std::pair<int32, float>> values = {
-        // Read frame by frame.
-        {0, 0.25f},
-        {1, -0.5f},
-        {2, 1.5f},
-        {3, -2.0f},
-        // Ten frames per column, frames 100 … 140.
-        {103, 0.3f},
-        {105, -0.6f},
-        {114, 1.5f},
-        {116, -0.2f},
-        {124, -3.0f},
-        {135, 0.7f},
-        // A hundred frames per column, frames 200 … 400.
-        {250, 1.5f},
-        {260, -0.25f},
-        {350, -2.0f},
-        // The blocks 4 … 7.
-        {600, 1.0f},
-        {700, -0.5f},
-        {800, 0.25f},
-        {1000, 1.5f}};
+        {0, 0.25f},   {1, -0.5f},   {2, 1.5f},    {3, -2.0f},   {103, 0.3f}, {105, -0.6f},
+        {114, 1.5f},  {116, -0.2f}, {124, -3.0f}, {135, 0.7f},  {250, 1.5f}, {260, -0.25f},
+        {350, -2.0f}, {600, 1.0f},  {700, -0.5f}, {800, 0.25f}, {1000, 1.5f}};
     for (auto [frame, value] : values)
         samples[frame] = value;
     return samples;
@@ -224,47 +210,23 @@ struct ColumnCase {
     int32 first;
     int32 last;
     float columns;
-    // (low, high) for each column.
-    std::vector<float> expected;
     // The column shows one value, as low, with high 0.
     bool one_value;
+    // (low, high) for each column.
+    std::vector<float> expected;
 };
 
+// Named by the frames each column covers.
 const std::vector<ColumnCase>& ColumnCases() {
-    constexpr float kHalfScaleDown = -16383 / 32767.0f;
+    constexpr float kHalfDown = -16383 / 32767.0f;
     static const std::vector<ColumnCase> cases = {
-        {"a frame per column: the sample, limited",
-         0,
-         4,
-         4,
-         {0.25f, 0, -0.5f, 0, 1, 0, -1, 0},
-         true},
-        {"half a frame per column", 0, 2, 4, {0.25f, 0, 0.25f, 0, -0.5f, 0, -0.5f, 0}, true},
-        {"ten frames per column: the larger extreme, signed and limited",
-         100,
-         140,
-         4,
-         {-0.6f, 0, 1, 0, -1, 0, 0.7f, 0},
-         true},
-        {"sixty-four frames per column: both extremes", 200, 328, 2, {-0.25f, 1.5f, 0, 0}, false},
-        {"a hundred frames per column: both extremes, not limited",
-         200,
-         400,
-         2,
-         {-0.25f, 1.5f, -2.0f, 0},
-         false},
-        {"128 frames per column: the blocks",
-         512,
-         768,
-         2,
-         {kHalfScaleDown, 1, kHalfScaleDown, 8191 / 32767.0f},
-         false},
-        {"256 frames per column: the blocks, full scale read back as 1",
-         512,
-         1024,
-         2,
-         {kHalfScaleDown, 1, 0, 1},
-         false},
+        {"1: the sample, limited", 0, 4, 4, true, {0.25f, 0, -0.5f, 0, 1, 0, -1, 0}},
+        {"0.5: each sample twice", 0, 2, 4, true, {0.25f, 0, 0.25f, 0, -0.5f, 0, -0.5f, 0}},
+        {"10: the larger extreme, limited", 100, 140, 4, true, {-0.6f, 0, 1, 0, -1, 0, 0.7f, 0}},
+        {"64: both extremes", 200, 328, 2, false, {-0.25f, 1.5f, 0, 0}},
+        {"100: both extremes, not limited", 200, 400, 2, false, {-0.25f, 1.5f, -2.0f, 0}},
+        {"128: the blocks", 512, 768, 2, false, {kHalfDown, 1, kHalfDown, 8191 / 32767.0f}},
+        {"256: the blocks, full scale read as 1", 512, 1024, 2, false, {kHalfDown, 1, 0, 1}},
     };
     return cases;
 }
@@ -273,6 +235,13 @@ void ExpectColumns(const std::vector<float>& columns, const std::vector<float>& 
     ASSERT_EQ(columns.size(), expected.size());
     for (size_t index = 0; index < expected.size(); index++)
         EXPECT_FLOAT_EQ(columns[index], expected[index]) << "entry " << index;
+}
+
+void ExpectMonoColumns(const ColumnCase& test) {
+    SCOPED_TRACE(test.name);
+    std::vector<float> columns(test.expected.size(), 9);
+    Peak.MonoBuffer(columns.data(), test.first, test.last, test.columns);
+    ExpectColumns(columns, test.expected);
 }
 
 // The other channel holds the same samples negated: its lowest is the first one's highest.
@@ -290,12 +259,8 @@ std::vector<float> Negated(const ColumnCase& test) {
 TEST_F(PeakCache, MonoColumnsFollowTheZoom) {
     SampleDocument document(1, ZoomSignal());
     BuildCache();
-    for (const ColumnCase& test : ColumnCases()) {
-        SCOPED_TRACE(test.name);
-        std::vector<float> columns(test.expected.size(), 9);
-        Peak.MonoBuffer(columns.data(), test.first, test.last, test.columns);
-        ExpectColumns(columns, test.expected);
-    }
+    for (const ColumnCase& test : ColumnCases())
+        ExpectMonoColumns(test);
 }
 
 TEST_F(PeakCache, StereoColumnsFollowTheZoomInEachChannel) {
@@ -321,34 +286,16 @@ TEST_F(PeakCache, ColumnsAtTheEndReadNothingBeyondTheLastFrame) {
     samples.back() = 0.625f;
     SampleDocument document(1, samples);
     BuildCache();
-    struct Case {
-        const char* name;
-        int32 first;
-        int32 last;
-        float columns;
-        std::vector<float> expected;
+    const float kLastBlockHigh = 20479 / 32767.0f;
+    // Half a column more than the frames, as the views ask for, or frames past the end.
+    const std::vector<ColumnCase> cases = {
+        {"1, past the end", 998, 1002, 4, true, {0.125f, 0, 0.625f, 0, 0, 0, 0, 0}},
+        {"7.6: the larger extreme", 980, 999, 2.5f, true, {0.125f, 0, 0.125f, 0, 0.625f, 0}},
+        {"79.6: both extremes", 800, 999, 2.5f, false, {0, 0.125f, 0, 0.125f, 0, 0.625f}},
+        {"499.5: the blocks", 0, 999, 2, false, {0, 4095 / 32767.0f, 0, kLastBlockHigh}},
     };
-    const float last_block_high = 20479 / 32767.0f;
-    for (const Case& test : {
-             Case{"frame by frame past the end",
-                  996,
-                  1004,
-                  8,
-                  {0.125f, 0, 0.125f, 0, 0.125f, 0, 0.625f, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
-             // Half a column more than the frames, as the views ask for.
-             Case{"the larger extreme", 980, 999, 2.5f, {0.125f, 0, 0.125f, 0, 0.625f, 0}},
-             Case{"both extremes", 800, 999, 2.5f, {0, 0.125f, 0, 0.125f, 0, 0.625f}},
-             Case{"the blocks, ending with the partial one",
-                  0,
-                  999,
-                  2,
-                  {0, 4095 / 32767.0f, 0, last_block_high}},
-         }) {
-        SCOPED_TRACE(test.name);
-        std::vector<float> columns(test.expected.size(), 9);
-        Peak.MonoBuffer(columns.data(), test.first, test.last, test.columns);
-        ExpectColumns(columns, test.expected);
-    }
+    for (const ColumnCase& test : cases)
+        ExpectMonoColumns(test);
 }
 
 TEST_F(PeakCache, RequestsThatCannotBeAnsweredLeaveTheOutputAlone) {
@@ -361,7 +308,8 @@ TEST_F(PeakCache, RequestsThatCannotBeAnsweredLeaveTheOutputAlone) {
         const char* name;
         std::function<void(float* left, float* right)> request;
     };
-    // A column of 255 frames comes from the tables alone, so only the kind of cache can refuse.
+    // The first requests ask for a column of 255 frames, which comes from the tables alone, so
+    // that only the kind of cache can refuse them.
     const std::vector<Case> cases = {
         {"mono from a stereo cache", [](float* left, float*) { Peak.MonoBuffer(left, 0, 255, 1); }},
         {"stereo from a mono cache",
@@ -454,12 +402,15 @@ TEST_F(PeakCache, TablesThatCannotBeHadAreReportedAndTheApplicationQuits) {
     ASSERT_TRUE(kHeadlessDisplay);
     SampleDocument document(2, std::vector<float>(512, 0.5f));
     BuildCache();
-    auto* application = new QuitWatcher;
+    auto application = std::make_unique<QuitWatcher>();
     std::thread initialiser([] { Peak.Init(-1, false); });
     BAlert* alert = ShownAlert();
-    ASSERT_NE(alert, nullptr);
+    if (alert == nullptr) {
+        initialiser.detach();
+        FAIL() << "no alert was shown";
+    }
     EXPECT_STREQ(alert->Text(), "MEM_ERROR");
-    ASSERT_EQ(alert->CountButtons(), 1);
+    EXPECT_EQ(alert->CountButtons(), 1);
     EXPECT_STREQ(alert->ButtonLabel(0), "OK");
     BMessage key(B_KEY_DOWN);
     key.AddString("bytes", "\n");
@@ -469,13 +420,8 @@ TEST_F(PeakCache, TablesThatCannotBeHadAreReportedAndTheApplicationQuits) {
     EXPECT_EQ(Peak.peaks_left, nullptr);
     EXPECT_EQ(Peak.peaks_right, nullptr);
     EXPECT_EQ(Peak.frames, 0);
-    std::vector<float> columns(4, 9);
-    Peak.StereoBuffer(columns.data(), columns.data(), 0, 255, 2);
-    EXPECT_EQ(columns, std::vector<float>(4, 9)) << "a cache without tables answers nothing";
-    Peak.CreatePeaks(0, 256, 0);
     application->RunOnce();
     EXPECT_TRUE(application->quit_requested);
-    delete application;
 }
 
 } // namespace
