@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/Relaxed.h"
 #include "edit/UserTempFolder.h"
 
 #include <EntryRef.h>
@@ -62,7 +63,8 @@ private:
     BString file_name;
     BFile* file = nullptr;
     entry_ref file_ref;
-    bool has_undo = false;
+    // Read by the window that enables "UNDO" while a filter's thread may save.
+    Relaxed<bool> has_undo = false;
     // The saved removal took every frame of the document, which a cut leaves as one frame.
     bool removed_everything = false;
     sem_id lock = -1;

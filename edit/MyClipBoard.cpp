@@ -416,8 +416,15 @@ void MyClipBoard::Update() {
     if (be_roster->GetAppList(signature, &teams) != B_OK)
         return;
     BMessage message(UPDATE_MENUS);
+    app_info own;
+    be_app->GetAppInfo(&own);
+    bool reached_own = false;
     for (int32 index = 0; index < teams.CountItems(); index++) {
         const team_id team = team_id(addr_t(teams.ItemAt(index)));
         BMessenger(signature, team).SendMessage(&message);
+        reached_own = reached_own || team == own.team;
     }
+    // An application that could not publish itself is not listed, and still shows a Paste item.
+    if (!reached_own)
+        be_app->PostMessage(&message);
 }

@@ -47,13 +47,6 @@ std::vector<float> SamplesOf(const std::string& bytes) {
     return samples;
 }
 
-std::vector<float> Ramp(int64 count) {
-    std::vector<float> samples(count);
-    for (int64 index = 0; index < count; index++)
-        samples[index] = float(index % 1000) / 1000.0f - 0.5f;
-    return samples;
-}
-
 } // namespace
 
 using ClipboardTest = EditTest;

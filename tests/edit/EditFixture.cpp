@@ -31,6 +31,13 @@ rlim_t AddressSpaceInUse() {
 
 } // namespace
 
+std::vector<float> Ramp(int64 count) {
+    std::vector<float> samples(count);
+    for (int64 index = 0; index < count; index++)
+        samples[index] = float(index % 4096) / 4096.0f - 0.5f;
+    return samples;
+}
+
 void EditTest::SetUp() {
     ASSERT_TRUE(kHeadlessDisplay);
     Prefs.save_undo = true;

@@ -14,6 +14,9 @@
 #include <string>
 #include <vector>
 
+// `count` samples, each different from its neighbours.
+std::vector<float> Ramp(int64 count);
+
 // A document in the pool made of a few known samples, a temporary folder of its own as the
 // preferences' temp_dir, and the clipboard and the undo history opened there afresh.
 class EditTest : public testing::Test {

@@ -16,13 +16,6 @@
 
 namespace {
 
-std::vector<float> Ramp(int64 count) {
-    std::vector<float> samples(count);
-    for (int64 index = 0; index < count; index++)
-        samples[index] = float(index) / 1000.0f - 0.5f;
-    return samples;
-}
-
 std::vector<uint32> WordsOf(const std::string& bytes, size_t count) {
     std::vector<uint32> words(count);
     memcpy(words.data(), bytes.data(), std::min(bytes.size(), count * 4));
@@ -60,57 +53,49 @@ protected:
     }
 };
 
-TEST_F(HistoryTest, UndoOfACutRestoresTheFramesAndTheSelection) {
-    const std::vector<float> samples = Ramp(300);
-    SetDocument(1, samples);
-    Pool.l_pointer = 50;
-    Pool.r_pointer = 250;
-    Select(100, 199);
-    ClipBoard.Cut(true);
-    ASSERT_EQ(Pool.size, 199);
-    ASSERT_TRUE(Hist.HasUndo());
-    EXPECT_TRUE(Hist.Restore());
-    EXPECT_EQ(Samples(), samples);
-    EXPECT_EQ(Pool.size, 299);
-    EXPECT_EQ(Pool.selection, BOTH);
-    EXPECT_EQ(Pool.pointer, 100);
-    EXPECT_EQ(Pool.r_sel_pointer, 199);
-    EXPECT_EQ(Pool.l_pointer, 50);
-    EXPECT_EQ(Pool.r_pointer, 250);
-    EXPECT_FALSE(Hist.HasUndo());
-}
-
-TEST_F(HistoryTest, UndoOfACutOfTheWholeDocumentBringsBackExactlyIt) {
-    const std::vector<float> samples = Ramp(8);
-    SetDocument(2, samples);
-    Select(0, 3);
-    ClipBoard.Cut(true);
-    ASSERT_EQ(Pool.size, 0);
-    EXPECT_TRUE(Hist.Restore());
-    EXPECT_EQ(Samples(), samples);
-}
-
-TEST_F(HistoryTest, UndoOfAOneChannelCutOverwritesTheRestOfTheChannel) {
-    const std::vector<float> samples = Ramp(20);
-    SetDocument(2, samples);
-    Select(2, 4, RIGHT);
-    ClipBoard.DoCut();
-    ASSERT_NE(Samples(), samples);
-    EXPECT_TRUE(Hist.Restore());
-    EXPECT_EQ(Samples(), samples);
-    EXPECT_EQ(Pool.selection, RIGHT);
-}
-
-TEST_F(HistoryTest, UndoOfASilenceThroughThePoolBringsBackTheSamples) {
-    const std::vector<float> samples = Ramp(40);
-    SetDocument(2, samples);
-    Select(3, 12, LEFT);
-    ClipBoard.Cut(false);
-    ASSERT_EQ(Pool.sample_memory[6], 0.0f);
-    Pool.Undo();
-    EXPECT_EQ(Samples(), samples);
-    EXPECT_EQ(Pool.selection, LEFT);
-    EXPECT_FALSE(Hist.HasUndo());
+// Each edit saves its kind of state; undoing it brings back the samples, the selection and the
+// view from before the edit.
+TEST_F(HistoryTest, UndoBringsBackTheDocumentFromBeforeEachEdit) {
+    struct Case {
+        const char* name;
+        int32 channels;
+        int64 frames;
+        int64 first;
+        int64 last;
+        int32 selection;
+        void (*edit)();
+        int64 edited_size;
+    } cases[] = {
+        // First, while the clipboard holds the clip written for it.
+        {"paste of 30 frames at frame 50", 1, 100, 50, 50, NONE, [] { ClipBoard.Paste(); }, 129},
+        {"cut of frames 100 … 199", 1, 300, 100, 199, BOTH, [] { ClipBoard.Cut(true); }, 199},
+        {"cut of the whole document", 2, 4, 0, 3, BOTH, [] { ClipBoard.Cut(true); }, 0},
+        {"cut in the right channel", 2, 10, 2, 4, RIGHT, [] { ClipBoard.DoCut(); }, 9},
+        {"silence of the left channel", 2, 20, 3, 12, LEFT, [] { ClipBoard.Cut(false); }, 19},
+        {"trim", 2, 300, 100, 199, RIGHT, DoTrim, 99},
+    };
+    WriteClip(1, std::vector<float>(30, 0.25f));
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        const std::vector<float> samples = Ramp(test.frames * test.channels);
+        SetDocument(test.channels, samples);
+        Pool.l_pointer = 1;
+        Pool.r_pointer = test.frames - 2;
+        Select(test.first, test.last, test.selection);
+        test.edit();
+        ASSERT_EQ(Pool.size, test.edited_size);
+        ASSERT_TRUE(Hist.HasUndo());
+        Pool.Undo();
+        EXPECT_EQ(Samples(), samples);
+        EXPECT_EQ(Pool.selection, test.selection);
+        EXPECT_EQ(Pool.pointer, test.first);
+        if (test.selection != NONE) {
+            EXPECT_EQ(Pool.r_sel_pointer, test.last);
+        }
+        EXPECT_EQ(Pool.l_pointer, 1);
+        EXPECT_EQ(Pool.r_pointer, test.frames - 2);
+        EXPECT_FALSE(Hist.HasUndo());
+    }
 }
 
 TEST_F(HistoryTest, UndoOfAnOverwriteWritesTheSamplesBack) {
@@ -123,19 +108,6 @@ TEST_F(HistoryTest, UndoOfAnOverwriteWritesTheSamplesBack) {
         Pool.sample_memory[frame] = 0.5f;
     EXPECT_TRUE(Hist.Restore());
     EXPECT_EQ(Samples(), samples);
-}
-
-TEST_F(HistoryTest, UndoOfAPasteRemovesThePastedFramesAndLeavesNoSelection) {
-    const std::vector<float> samples = Ramp(100);
-    SetDocument(1, samples);
-    Select(50, 50, NONE);
-    WriteClip(1, std::vector<float>(30, 0.25f));
-    ClipBoard.Paste();
-    ASSERT_EQ(Pool.size, 129);
-    EXPECT_TRUE(Hist.Restore());
-    EXPECT_EQ(Samples(), samples);
-    EXPECT_EQ(Pool.selection, NONE);
-    EXPECT_EQ(Pool.pointer, 50);
 }
 
 TEST_F(HistoryTest, UndoOfATrimBringsBackTheWholeDocumentAndItsFormat) {
@@ -209,18 +181,18 @@ TEST_F(HistoryTest, AnEmptyDocumentSavesNothingAndForgetsTheOldState) {
 TEST_F(HistoryTest, ThePasteThatSavesNoStateForgetsTheOldOne) {
     struct Case {
         const char* name;
-        int32 channels;
         int32 selection;
+        bool into_empty;
     } cases[] = {
-        {"over a selection", 1, BOTH},
-        {"over one channel", 2, LEFT},
-        {"into an empty document", 0, NONE},
+        {"over a selection", BOTH, false},
+        {"over one channel", LEFT, false},
+        {"into an empty document", NONE, true},
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.name);
         SetDocument(2, Ramp(20));
         ASSERT_TRUE(Hist.Save(History::OVERWRITE, 0, 3));
-        if (test.channels == 0)
+        if (test.into_empty)
             Pool.size = 0;
         Select(2, 4, test.selection);
         WriteClip(1, {0.5f, 0.5f});
@@ -320,10 +292,11 @@ TEST_F(HistoryTest, AFailedWriteForgetsTheState) {
 }
 
 TEST_F(HistoryTest, ADamagedStateIsRefusedWithoutChange) {
+    constexpr size_t kTruncate = SIZE_MAX;
     struct Case {
         const char* name;
         int32 kind;
-        size_t word; // replaced with value; truncates the file at value bytes with word 99
+        size_t word; // the word replaced with the value, or kTruncate to cut the file there
         uint32 value;
     } cases[] = {
         {"unknown kind", History::OVERWRITE, 0, 7},
@@ -331,13 +304,13 @@ TEST_F(HistoryTest, ADamagedStateIsRefusedWithoutChange) {
         {"range beyond the document", History::OVERWRITE, 3, 40},
         {"unknown selection", History::REMOVAL, 1, 5},
         {"positions beyond the document", History::REMOVAL, 7, 1000},
-        {"truncated header", History::OVERWRITE, 99, 20},
-        {"truncated samples", History::OVERWRITE, 99, 36},
+        {"truncated header", History::OVERWRITE, kTruncate, 20},
+        {"truncated samples", History::OVERWRITE, kTruncate, 36},
         {"three channels", History::WHOLE_DOCUMENT, 9, 3},
         {"rate 0", History::WHOLE_DOCUMENT, 8, 0},
         {"12 bits", History::WHOLE_DOCUMENT, 7, 12},
         {"cursor beyond its document", History::WHOLE_DOCUMENT, 3, 10},
-        {"truncated document", History::WHOLE_DOCUMENT, 99, 100},
+        {"truncated document", History::WHOLE_DOCUMENT, kTruncate, 100},
         {"insertion beyond the document", History::INSERTION, 2, 12},
     };
     for (const Case& test : cases) {
@@ -345,7 +318,7 @@ TEST_F(HistoryTest, ADamagedStateIsRefusedWithoutChange) {
         SetDocument(1, Ramp(10));
         Select(1, 2);
         ASSERT_TRUE(Hist.Save(test.kind, 1, test.kind == History::WHOLE_DOCUMENT ? 9 : 2));
-        if (test.word == 99) {
+        if (test.word == kTruncate) {
             std::string bytes = UndoBytes();
             bytes.resize(test.value);
             WriteUndoBytes(bytes);

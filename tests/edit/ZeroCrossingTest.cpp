@@ -9,13 +9,6 @@ namespace {
 
 const std::vector<float> kFalling = {0.3f, 0.2f, -0.1f, -0.4f};
 
-std::vector<float> Ramp(int64 count) {
-    std::vector<float> samples(count);
-    for (int64 index = 0; index < count; index++)
-        samples[index] = float(index);
-    return samples;
-}
-
 } // namespace
 
 using ZeroCrossingTest = EditTest;
@@ -153,10 +146,11 @@ TEST_F(ZeroCrossingTest, TrimWithoutSelectionOrDocumentDoesNothing) {
 }
 
 TEST_F(ZeroCrossingTest, TrimGoesOnWithoutRoomForTheUndoState) {
-    SetDocument(1, Ramp(20));
+    const std::vector<float> samples = Ramp(20);
+    SetDocument(1, samples);
     Select(5, 9);
     Prefs.keep_free = INT32_MAX;
     EXPECT_EQ(AlertDuring([] { DoTrim(); }), "UNDO_ERROR");
-    EXPECT_EQ(Samples(), std::vector<float>({5, 6, 7, 8, 9}));
+    EXPECT_EQ(Samples(), std::vector<float>(samples.begin() + 5, samples.begin() + 10));
     EXPECT_FALSE(Hist.HasUndo());
 }
