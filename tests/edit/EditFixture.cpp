@@ -6,6 +6,7 @@
 #include "settings/Preferences.h"
 
 #include <Alert.h>
+#include <LooperRegistry.h>
 
 #include <sys/mount.h>
 #include <sys/statvfs.h>
@@ -100,6 +101,7 @@ void EditTest::WriteClip(int32 channels, const std::vector<float>& samples, floa
 std::string EditTest::AlertDuring(const std::function<void()>& action) {
     std::thread acting(action);
     BAlert* alert = ShownAlert();
+    const BLooper* chosen = alert;
     std::string text;
     if (alert != nullptr) {
         text = alert->Text();
@@ -109,11 +111,12 @@ std::string EditTest::AlertDuring(const std::function<void()>& action) {
         alert->PostMessage(&key);
     }
     acting.join();
-    // The alert quits itself once chosen; the next one looked for must not be this one.
-    for (int attempt = 0; alert != nullptr && attempt < 500 && alert->Lock(); attempt++) {
-        alert->Unlock();
+    // The alert quits itself once chosen; the next one looked for must not be this one. It is
+    // looked up by its address alone, since it may be gone already.
+    for (int attempt = 0;
+         chosen != nullptr && attempt < 500 && LooperRegistry::Default().PortOf(chosen) != nullptr;
+         attempt++)
         snooze(10000);
-    }
     return text;
 }
 
