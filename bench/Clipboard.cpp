@@ -4,20 +4,17 @@
 #include "edit/MyClipBoard.h"
 #include "settings/Preferences.h"
 
+#include "ReferenceRun.h"
+
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <spawn.h>
 #include <string>
-#include <sys/wait.h>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
@@ -94,21 +91,7 @@ void SelectClip() {
 
 // cp of a file of the clip's size within the same folder: the reference.
 bool CopyWithCp(const std::string& folder) {
-    std::string program = "cp";
-    std::string source = folder + "/source";
-    std::string target = folder + "/target";
-    std::vector<char*> arguments = {program.data(), source.data(), target.data(), nullptr};
-    pid_t child = 0;
-    if (posix_spawnp(&child, "cp", nullptr, nullptr, arguments.data(), environ) != 0)
-        return false;
-    int status = 0;
-    return waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
-template <typename Work> double SecondsOf(Work work) {
-    auto start = std::chrono::steady_clock::now();
-    work();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return RunReference({"cp", folder + "/source", folder + "/target"});
 }
 
 // Each iteration runs the editor's work once and cp once; the time reported is the editor's, and

@@ -4,20 +4,17 @@
 
 #include <EntryRef.h>
 
+#include "ReferenceRun.h"
+
 #include <benchmark/benchmark.h>
 
 #include <sndfile.h>
 
-#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
-#include <spawn.h>
 #include <string>
-#include <sys/wait.h>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
@@ -118,21 +115,7 @@ int64 ReadThroughKit(const std::string& path) {
 
 // sox decoding the same file to nothing: the reference.
 bool ReadThroughSox(const std::string& path) {
-    std::string program = "sox";
-    std::string null_output = "-n";
-    std::vector<char*> arguments = {program.data(), const_cast<char*>(path.c_str()),
-                                    null_output.data(), nullptr};
-    pid_t child = 0;
-    if (posix_spawnp(&child, "sox", nullptr, nullptr, arguments.data(), environ) != 0)
-        return false;
-    int status = 0;
-    return waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
-template <typename Work> double SecondsOf(Work work) {
-    auto start = std::chrono::steady_clock::now();
-    work();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return RunReference({"sox", path, "-n"});
 }
 
 // Each iteration reads the hour once through the kit and once through sox; the time reported is
