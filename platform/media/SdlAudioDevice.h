@@ -16,7 +16,7 @@ public:
     SdlAudioDevice(const SdlAudioDevice&) = delete;
     SdlAudioDevice& operator=(const SdlAudioDevice&) = delete;
 
-    // Opens the device paused; the wanted spec's callback then runs on SDL's audio thread.
+    // Opens the device paused; the wanted format's callback then runs on SDL's audio thread.
     // `allowed_changes` are SDL's SDL_AUDIO_ALLOW_* flags.
     status_t Open(const SDL_AudioSpec& wanted, int allowed_changes, const char* stream_name,
                   SDL_AudioSpec* obtained);
