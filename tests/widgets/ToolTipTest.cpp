@@ -174,6 +174,10 @@ TEST_F(ToolTips, AnEmptyTextOrACoveredPanelShowsNothing) {
 }
 
 TEST_F(ToolTips, TheWatcherEndsWithTheApplication) {
+    // A tip shows that the watcher has seen the application and is watching.
+    tips->AddTip(panel, "Panel");
+    RestAt(BPoint(30, 30));
+    ASSERT_TRUE(WaitForTip(true));
     ASSERT_GE(find_thread("ToolTip"), 0);
     delete application;
     application = nullptr;
