@@ -35,7 +35,6 @@ const uint32 RUN_FILTER = 'FXrn';
 const uint32 SPECTRUM_ANALYZER = 'spct';
 const uint32 SAMPLE_SCOPE = 'spls';
 
-constexpr float kPlayerFrequency = 44100;
 constexpr float kNoDocumentFrequency = 41400;
 constexpr int32 kNoDocumentBits = 16;
 constexpr bigtime_t kHookWaitInterval = 1000;

@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -59,9 +60,9 @@ BMessenger::BMessenger(const char* signature, team_id team, status_t* result) {
 status_t BMessenger::SetToRemote(const char* signature, team_id team) {
     const InstanceDirectory folder;
     for (const InstanceDirectory::Instance& instance : folder.RunningInstances(signature)) {
-        if (team < 0 || instance.team == team) {
+        if ((team < 0 || instance.team == team) && instance.name.size() < sizeof(socket_name)) {
             remote_team = instance.team;
-            socket_name = instance.name;
+            memcpy(socket_name, instance.name.c_str(), instance.name.size() + 1);
             return B_OK;
         }
     }
@@ -125,5 +126,5 @@ status_t BMessenger::SendMessage(BMessage* message, BHandler* /*reply_to*/,
 
 bool BMessenger::operator==(const BMessenger& other) const {
     return looper_token == other.looper_token && handler == other.handler &&
-           remote_team == other.remote_team && socket_name == other.socket_name;
+           remote_team == other.remote_team && strcmp(socket_name, other.socket_name) == 0;
 }

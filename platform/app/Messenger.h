@@ -51,12 +51,13 @@ public:
     bool operator!=(const BMessenger& other) const { return !(*this == other); }
 
 private:
-    bool IsRemote() const { return !socket_name.empty(); }
+    bool IsRemote() const { return socket_name[0] != '\0'; }
     status_t SetToRemote(const char* signature, team_id team);
 
     BHandler* handler = nullptr;
     int32 looper_token = -1;
-    // Another application: its team and the name of its socket.
+    // Another application: its team and the name of its socket. A plain array keeps the
+    // messenger constant-initialised, as be_app_messenger must be before any global object runs.
     team_id remote_team = -1;
-    std::string socket_name;
+    char socket_name[108] = {};
 };
