@@ -198,14 +198,15 @@ TEST_F(InstanceListenerTest, RefusesPeersOfAnotherUser) {
         const int connection = ConnectTo(name);
         if (connection < 0)
             _exit(3);
+        // The listener may close before the whole message is written; that is a refusal too.
         if (!WriteBytes(connection, bytes))
-            _exit(4);
+            _exit(0);
         _exit(ClosedByPeer(connection, 5000) ? 0 : 5);
     }
     int status = -1;
     ASSERT_EQ(waitpid(child, &status, 0), child);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
-        << "connected, sent and was closed on; status " << status;
+        << "connected and was closed on; status " << status;
     SendGoodAndWait();
     EXPECT_EQ(looper->log->Codes(), GoodCodes(1));
 }
