@@ -53,9 +53,9 @@ void BControl::SetLabel(const char* new_label) {
 }
 
 void BControl::SetValue(int32 new_value) {
-    if (new_value == value)
+    if (new_value == Value())
         return;
-    value = new_value;
+    value.store(new_value, std::memory_order_relaxed);
     Invalidate();
 }
 
@@ -73,7 +73,7 @@ status_t BControl::Invoke(BMessage* message) {
     if (original == nullptr)
         return B_BAD_VALUE;
     BMessage copy(*original);
-    copy.AddInt32("be:value", value);
+    copy.AddInt32("be:value", Value());
     return BInvoker::Invoke(&copy);
 }
 

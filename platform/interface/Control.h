@@ -3,6 +3,7 @@
 #include <Invoker.h>
 #include <View.h>
 
+#include <atomic>
 #include <string>
 #include <vector>
 
@@ -28,7 +29,8 @@ public:
     virtual void SetLabel(const char* label);
     const char* Label() const { return label.c_str(); }
     virtual void SetValue(int32 value);
-    int32 Value() const { return value; }
+    // Safe to read from any thread, as the sound player's hooks and drag threads do.
+    int32 Value() const { return value.load(std::memory_order_relaxed); }
     virtual void SetEnabled(bool enabled);
     bool IsEnabled() const { return enabled; }
 
@@ -76,7 +78,7 @@ private:
     BControl* ControlForReturn();
 
     std::string label;
-    int32 value = B_CONTROL_OFF;
+    std::atomic<int32> value{B_CONTROL_OFF};
     bool enabled = true;
     bool tracking = false;
     bool pointer_inside = false;
