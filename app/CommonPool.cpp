@@ -186,7 +186,7 @@ void CommonPool::InitBufferPlayer(float frame_rate) {
     output.channel_count = 2;
     output.format = media_raw_audio_format::B_AUDIO_FLOAT;
     output.byte_order = B_MEDIA_LITTLE_ENDIAN;
-    output.buffer_size = size_t(std::max(Prefs.buffer_size, int32(0)));
+    output.buffer_size = size_t(std::max(int32(Prefs.buffer_size), int32(0)));
     player = new BSoundPlayer(&output, "Vexo", BufferPlayer, nullptr, &play_cookie);
     player_frequency = player->InitCheck() == B_OK ? player->Format().frame_rate : frame_rate;
 }

@@ -25,14 +25,14 @@ enum Reset { FACTORY, KEPT };
 
 struct BoolSetting {
     const char* key;
-    bool Preferences::*field;
+    Relaxed<bool> Preferences::*field;
     bool default_value;
     Reset reset;
 };
 
 struct Int32Setting {
     const char* key;
-    int32 Preferences::*field;
+    Relaxed<int32> Preferences::*field;
     int32 default_value;
     int32 minimum;
     int32 maximum;
@@ -41,7 +41,7 @@ struct Int32Setting {
 
 struct FloatSetting {
     const char* key;
-    float Preferences::*field;
+    Relaxed<float> Preferences::*field;
     float default_value;
     float minimum;
     float maximum;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/Relaxed.h"
+
 #include <GraphicsDefs.h>
 #include <Rect.h>
 
@@ -8,7 +10,9 @@
 #include <string>
 
 // Every user setting, each a plain field named after its key in the settings file "Vexo/Vexo".
-// The fields are read directly by the parts of the editor that need them.
+// The fields are read directly by the parts of the editor that need them. The numbers and
+// switches are Relaxed, because the filters' live preview reads them in the sound player's
+// thread while their windows change them.
 class Preferences {
 public:
     static constexpr int32 kFilterFrames = 40;
@@ -68,49 +72,49 @@ public:
     rgb_color time_small_marks_color;
     rgb_color time_text_color;
 
-    bool select_all = true;
-    bool save_undo = true;
-    bool show_grid = true;
+    Relaxed<bool> select_all = true;
+    Relaxed<bool> save_undo = true;
+    Relaxed<bool> show_grid = true;
     BRect window_frame;
-    bool play_on_load = true;
-    bool select_paste = true;
-    bool show_peak = true;
-    bool follow_playing = true;
-    bool drag_drop = true;
-    float peak = 0.85f;
-    int32 display_time = 1;
-    int32 keep_free = 500;
-    int32 buffer_size = 65536;
-    int32 cache_size = 4096;
+    Relaxed<bool> play_on_load = true;
+    Relaxed<bool> select_paste = true;
+    Relaxed<bool> show_peak = true;
+    Relaxed<bool> follow_playing = true;
+    Relaxed<bool> drag_drop = true;
+    Relaxed<float> peak = 0.85f;
+    Relaxed<int32> display_time = 1;
+    Relaxed<int32> keep_free = 500;
+    Relaxed<int32> buffer_size = 65536;
+    Relaxed<int32> cache_size = 4096;
     BRect filter_frame[kFilterFrames]; // stored as "filter0_frame" … "filter39_frame"
     BRect spectrum_analyzer_frame;
     BRect sample_scope_frame;
 
-    int32 f_normalize = 98;
-    int32 f_resample_ml = 50;
-    int32 f_resample_mr = 50;
-    int32 f_resample_sl = 100;
-    int32 f_resample_sr = 100;
-    int32 f_resample_bits = 16;
-    bool f_resample_mono = true;
-    float f_resample_freq = 44100;
-    float f_reverb_delay = 0.036f;
-    float f_reverb_gain = 0.5f;
-    float f_delay_delay = 0.036f;
-    float f_delay_gain = 0.5f;
-    float f_room_delay = 0.04f;
-    float f_room_gain = 0.5f;
-    float f_room_damping = 0.4f;
-    int32 f_bassboost_frequency = 250;
-    int32 f_bassboost_boost = 8;
-    int32 f_amplifier_value = 100;
-    bool f_compressor_rms = true;
-    float f_compressor_ratio = 8;
-    float f_compressor_attac = 0.1f;
-    float f_compressor_decay = 0.1f;
-    float f_compressor_treshold = -32;
-    float f_compressor_gain = 4;
-    int32 repeat_message = 0;
+    Relaxed<int32> f_normalize = 98;
+    Relaxed<int32> f_resample_ml = 50;
+    Relaxed<int32> f_resample_mr = 50;
+    Relaxed<int32> f_resample_sl = 100;
+    Relaxed<int32> f_resample_sr = 100;
+    Relaxed<int32> f_resample_bits = 16;
+    Relaxed<bool> f_resample_mono = true;
+    Relaxed<float> f_resample_freq = 44100;
+    Relaxed<float> f_reverb_delay = 0.036f;
+    Relaxed<float> f_reverb_gain = 0.5f;
+    Relaxed<float> f_delay_delay = 0.036f;
+    Relaxed<float> f_delay_gain = 0.5f;
+    Relaxed<float> f_room_delay = 0.04f;
+    Relaxed<float> f_room_gain = 0.5f;
+    Relaxed<float> f_room_damping = 0.4f;
+    Relaxed<int32> f_bassboost_frequency = 250;
+    Relaxed<int32> f_bassboost_boost = 8;
+    Relaxed<int32> f_amplifier_value = 100;
+    Relaxed<bool> f_compressor_rms = true;
+    Relaxed<float> f_compressor_ratio = 8;
+    Relaxed<float> f_compressor_attac = 0.1f;
+    Relaxed<float> f_compressor_decay = 0.1f;
+    Relaxed<float> f_compressor_treshold = -32;
+    Relaxed<float> f_compressor_gain = 4;
+    Relaxed<int32> repeat_message = 0;
     const char* repeat_tag = nullptr;
 
 private:
