@@ -1,0 +1,14 @@
+#pragma once
+
+#include "filters/EchoFilter.h"
+
+class DelayWindow : public EchoFilter {
+public:
+    explicit DelayWindow(bool realtime);
+
+    void UpdateValues() override;
+    BView* ConfigView() override;
+
+protected:
+    void Echo(float* samples, unsigned long count) override;
+};
