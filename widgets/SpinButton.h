@@ -32,9 +32,11 @@ public:
     void GetPreferredSize(float* width, float* height) override;
 
 private:
-    // Every change the user makes: sets the value, invokes, redraws the held arrow.
-    void UpdateValue(int32 value);
+    // Every change the user makes: sets the value (clamped), invokes when it changed, redraws
+    // the held arrow. Wide, so that a step past the int32 range cannot overflow.
+    void UpdateValue(int64 value);
     void DrawArrow(int32 which);
+    rgb_color Tint(float tint) const;
 
     int32 min_value = 0;
     int32 max_value = 0;

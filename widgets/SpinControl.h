@@ -34,7 +34,10 @@ public:
     void GetPreferredSize(float* width, float* height) override;
 
 private:
+    // The field shows the value, scaled.
     void ShowValue();
+    // The field was committed: its number becomes the value.
+    void TakeTypedValue();
 
     BTextControl* text_control = nullptr;
     SpinButton* spin_button = nullptr;

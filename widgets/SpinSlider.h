@@ -5,6 +5,7 @@
 
 #include <atomic>
 
+class BWindow;
 class SpinControl;
 
 // A horizontal slider with a spin control at its right; both show the same value. While the thumb
@@ -35,21 +36,35 @@ public:
     void MouseMoved(BPoint where, uint32 transit, const BMessage* drag_message) override;
     void MouseUp(BPoint where) override;
     void AttachedToWindow() override;
+    void DetachedFromWindow() override;
     void MessageReceived(BMessage* message) override;
     BRect BarFrame() const override;
     void DrawBar() override;
 
 private:
+    bool OnBar(BPoint where) const;
+    // The value under the point becomes the value, and the user's change is sent.
+    void SetValueFor(BPoint where);
+    // Ends a drag: the drag thread stops and the thumb no longer follows the pointer.
+    void StopTracking();
+
+    // The drag thread sends the message when it sees the value change; it only reads the value
+    // and invokes with the window locked.
     static int32 InvokerThread(void* slider);
+    void InvokeWhileDragging();
+    // False when the thread was told to stop, or the window is gone, before it got the lock.
+    bool InvokeLocked();
     void StartInvokerThread();
+    // Returns once the drag thread has ended.
     void StopInvokerThread();
 
     thread_id invoker_thread = -1;
     std::atomic<bool> invoker_running{false};
+    // What the drag thread uses, set before it starts.
+    BWindow* invoker_window = nullptr;
+    bigtime_t invoker_snooze = 0;
     SpinControl* spin_control = nullptr;
     void (*fill_func)(BView* view, BRect bar) = nullptr;
-    float min_value = 0;
-    float max_value = 0;
     float divider = 0;
     bool tracking = false;
 };
