@@ -4,7 +4,9 @@
 
 class SpinSlider;
 
-// Raises the frequencies below a corner frequency with a second-order low shelf (shelf slope 1).
+// Raises the frequencies below a corner frequency with a second-order low shelf of shelf slope 1
+// (the Audio EQ Cookbook's). Its state runs on across buffers and chunks; a parameter change is
+// heard from the next buffer, without a reset.
 class BassBoostFilter : public RealtimeFilter {
 public:
     explicit BassBoostFilter(bool realtime);
@@ -17,8 +19,8 @@ public:
 
     SpinSlider* frequency_slider = nullptr;
     SpinSlider* boost_slider = nullptr;
-    // Previous input, input two samples back, previous output and output two samples back of
-    // each channel; the outputs before clipping.
+    // Each channel's previous input, input two samples back, previous output and output two
+    // samples back; the outputs as computed, before clipping.
     float x1_left = 0;
     float x2_left = 0;
     float y1_left = 0;
@@ -27,4 +29,9 @@ public:
     float x2_right = 0;
     float y1_right = 0;
     float y2_right = 0;
+
+private:
+    struct Coefficients;
+    template <int32 Channels>
+    void Shelve(float* buffer, unsigned long frames, const Coefficients& coefficients);
 };

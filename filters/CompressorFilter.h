@@ -3,15 +3,19 @@
 #include "filters/RealtimeFilter.h"
 
 #include <atomic>
+#include <memory>
 
 class SpinSlider;
 
-// Lowers each channel's gain while its level (RMS over the last second, or the magnitude one
-// second earlier) is above the threshold, and applies the make-up gain there.
+// Lowers each channel's gain while its level (the RMS over the last second, or the magnitude one
+// second earlier) is above the threshold, and applies the make-up gain there. The attack time is
+// shown and stored but does not shape the gain; the decay time sets how fast it follows.
+//
+// A parameter change empties the detector: the window's thread only asks for that, and the next
+// FilterBuffer call (in the sound player's thread during the preview) does it before processing.
 class CompressorFilter : public RealtimeFilter {
 public:
     explicit CompressorFilter(bool realtime);
-    ~CompressorFilter() override;
 
     bool InitFilter(float frequency, long channels, long pass, long size) override;
     void DeAllocate() override;
@@ -19,7 +23,8 @@ public:
     void UpdateValues() override;
     BView* ConfigView() override;
 
-    float* ring = nullptr;
+    // Squared samples (RMS) or magnitudes (peak) of the last second, both channels interleaved.
+    std::unique_ptr<float[]> ring;
     float sum_left = 0;
     float gain_left = 1;
     float coefficient = 0;
@@ -38,7 +43,8 @@ public:
     BCheckBox* rms_box = nullptr;
 
 private:
-    void ClearDetector();
+    template <bool Rms, int32 Channels> void Compress(float* buffer, unsigned long frames);
+    void ResetDetector();
 
     std::atomic<bool> clear_requested{false};
 };

@@ -1,9 +1,40 @@
 #include "filters/DelayWindow.h"
 
+#include "filters/FilterHelpers.h"
 #include "lang/ZuLanguageClass.h"
+#include "settings/Preferences.h"
+
+namespace {
+constexpr float kDelayScale = 1000;
+constexpr float kGainScale = 100;
+} // namespace
 
 DelayWindow::DelayWindow(bool realtime) : EchoFilter(Language.get("DELAY"), realtime, 1) {}
 
-void DelayWindow::UpdateValues() {}
-BView* DelayWindow::ConfigView() { return nullptr; }
-void DelayWindow::Echo(float*, unsigned long) {}
+void DelayWindow::UpdateValues() {
+    Prefs.f_delay_delay = SliderPreference(delay_slider, kDelayScale);
+    Prefs.f_delay_gain = SliderPreference(gain_slider, kGainScale);
+    RequestClear();
+}
+
+BView* DelayWindow::ConfigView() {
+    BView* view = NewParameterView(200, 100);
+    delay_slider =
+        AddParameterSlider(view, 8, "DELAY_MS", 1, 500, Prefs.f_delay_delay, kDelayScale);
+    gain_slider = AddParameterSlider(view, 48, "GAIN", 1, 200, Prefs.f_delay_gain, kGainScale);
+    return view;
+}
+
+// The ring keeps the dry input, so each sound is heard once more and no further.
+void DelayWindow::Echo(float* samples, unsigned long count) {
+    float gain = Prefs.f_delay_gain;
+    std::array<int32, 1> distance = {Distance(frequency * float(Prefs.f_delay_delay))};
+    ForEachRun(samples, count, distance,
+               [gain](float* x, float* written, const std::array<const float*, 1>& read, int32 n) {
+                   for (int32 i = 0; i < n; i++) {
+                       float echo = read[0][i];
+                       written[i] = x[i];
+                       x[i] = std::min(x[i] + gain * echo, 1.0f);
+                   }
+               });
+}

@@ -2,6 +2,7 @@
 
 #include "filters/EchoFilter.h"
 
+// Adds one echo of the dry input after the delay.
 class DelayWindow : public EchoFilter {
 public:
     explicit DelayWindow(bool realtime);

@@ -2,6 +2,8 @@
 
 #include "filters/EchoFilter.h"
 
+// Feeds its output back through six taps at fixed multiples of a base delay, weighted by the
+// damping factor or its square.
 class RoomWindow : public EchoFilter {
 public:
     explicit RoomWindow(bool realtime);
@@ -9,9 +11,8 @@ public:
     void UpdateValues() override;
     BView* ConfigView() override;
 
+    SpinSlider* damping_slider = nullptr;
+
 protected:
     void Echo(float* samples, unsigned long count) override;
-
-public:
-    SpinSlider* damping_slider = nullptr;
 };
