@@ -37,7 +37,10 @@ public:
     void MessageReceived(BMessage* message) override;
     bool QuitRequested() override;
 
+    // Installs the preview's play hook in the first free slot; -1 when none was free.
     int32 Start();
+    // Removes the preview's hook. Once it returns no call of the hook is running any more, so
+    // the preview's buffers may be released. Harmless when repeated.
     void Stop();
     void SetPasses(long passes);
     long Passes() const { return passes; }
@@ -50,8 +53,20 @@ public:
     float frequency = 0;
     int32 channels = 0;
     int32 pass = 0;
-    int32 size = 0;
+    // Floats of the whole run; 64 bits, as a long selection has more floats than an int32 holds.
+    int64 size = 0;
     BCheckBox* bypass = nullptr;
+    // The registry row the filter was made from; what a repeat of it runs.
+    int32 row = 0;
+    // Opened by RunFilter, so counted in __FilterCount until it is applied or cancelled.
+    bool counted = false;
+
+private:
+    // Asks the main window to apply or cancel the filter, once: a second click on APPLY or the
+    // close box must not send a filter that is already gone.
+    void PostAnswer(uint32 code);
+
+    bool answered = false;
 };
 
 // The filter of a registry row, or null for a separator, the end row or an unknown name.
@@ -90,7 +105,7 @@ public:
     void FilterBuffer(float* buffer, unsigned long count) override;
 
 private:
-    int32 position = 0;
+    int64 position = 0;
 };
 
 class FadeOutFilter : public RealtimeFilter {
@@ -100,7 +115,7 @@ public:
     void FilterBuffer(float* buffer, unsigned long count) override;
 
 private:
-    int32 position = 0;
+    int64 position = 0;
 };
 
 class InvertFilter : public RealtimeFilter {
