@@ -128,7 +128,7 @@ std::vector<float> Inverted(std::vector<float> samples) {
     return samples;
 }
 
-TEST_F(FilterTest, EveryFilterIsMadeFromItsRowAndNothingElseIs) {
+TEST_F(FilterFramework, EveryFilterIsMadeFromItsRowAndNothingElseIs) {
     for (long index = 0; __FilterList[index].name != nullptr; index++) {
         const FilterEntry& row = __FilterList[index];
         SCOPED_TRACE(row.name);
@@ -154,7 +154,7 @@ TEST_F(FilterTest, EveryFilterIsMadeFromItsRowAndNothingElseIs) {
         EXPECT_EQ(CreateFilter(index), nullptr) << index;
 }
 
-TEST_F(FilterTest, TheWindowIsAFloatingPanelWithApplyCancelAndBypass) {
+TEST_F(FilterFramework, TheWindowIsAFloatingPanelWithApplyCancelAndBypass) {
     for (bool realtime : {true, false}) {
         SCOPED_TRACE(realtime ? "realtime" : "without preview");
         auto* filter = new DoublingFilter(realtime);
@@ -189,7 +189,7 @@ TEST_F(FilterTest, TheWindowIsAFloatingPanelWithApplyCancelAndBypass) {
     }
 }
 
-TEST_F(FilterTest, WithoutASelectionTheWholeDocumentIsFilteredAfterItsUndoStateIsSaved) {
+TEST_F(FilterFramework, WithoutASelectionTheWholeDocumentIsFilteredAfterItsUndoStateIsSaved) {
     TempFolder temp;
     const char* old_temp_dir = Prefs.temp_dir;
     Prefs.SetString(Prefs.temp_dir, temp.Path().c_str());
@@ -214,7 +214,7 @@ TEST_F(FilterTest, WithoutASelectionTheWholeDocumentIsFilteredAfterItsUndoStateI
     Prefs.temp_dir = old_temp_dir;
 }
 
-TEST_F(FilterTest, OnlyTheSelectedChannelIsStored) {
+TEST_F(FilterFramework, OnlyTheSelectedChannelIsStored) {
     for (int32 selection : {LEFT, RIGHT}) {
         SCOPED_TRACE(selection == LEFT ? "left" : "right");
         PoolDocument document(2, 10);
@@ -229,7 +229,7 @@ TEST_F(FilterTest, OnlyTheSelectedChannelIsStored) {
     }
 }
 
-TEST_F(FilterTest, EachPassRunsOverTheSelectionInChunksAtTheDocumentsRate) {
+TEST_F(FilterFramework, EachPassRunsOverTheSelectionInChunksAtTheDocumentsRate) {
     auto* progress = new ProgressWindow(BRect(0, 0, 300, 30));
     WindowDriver progress_driver(progress);
     Pool.progress = progress;
@@ -264,7 +264,7 @@ TEST_F(FilterTest, EachPassRunsOverTheSelectionInChunksAtTheDocumentsRate) {
     }
 }
 
-TEST_F(FilterTest, TheRepeatAppliesTheLastFilterAgainAlsoAfterARestart) {
+TEST_F(FilterFramework, TheRepeatAppliesTheLastFilterAgainAlsoAfterARestart) {
     PoolDocument document(2, 100);
     const std::vector<float> original = Samples();
     RunLastFilter();
@@ -292,7 +292,7 @@ TEST_F(FilterTest, TheRepeatAppliesTheLastFilterAgainAlsoAfterARestart) {
     EXPECT_EQ(Samples(), original);
 }
 
-TEST_F(FilterTest, AFilterThatDoesNotSuitTheDocumentsChannelsIsNotRun) {
+TEST_F(FilterFramework, AFilterThatDoesNotSuitTheDocumentsChannelsIsNotRun) {
     PoolDocument document(1, 101);
     const std::vector<float> original = Samples();
     RunFilter(kSwap);
@@ -305,7 +305,7 @@ TEST_F(FilterTest, AFilterThatDoesNotSuitTheDocumentsChannelsIsNotRun) {
     EXPECT_EQ(__FilterCount, 0);
 }
 
-TEST_F(FilterTest, RowsThatAreNoFiltersOpenNothing) {
+TEST_F(FilterFramework, RowsThatAreNoFiltersOpenNothing) {
     PoolDocument document(2, 10);
     const std::vector<float> original = Samples();
     for (long index : {-1L, 0L, 6L, 17L, 99L})
@@ -321,7 +321,7 @@ TEST_F(FilterTest, RowsThatAreNoFiltersOpenNothing) {
     EXPECT_EQ(__FilterCount, 0);
 }
 
-TEST_F(FilterTest, WithoutADocumentAFilterIsStillRememberedAndReleased) {
+TEST_F(FilterFramework, WithoutADocumentAFilterIsStillRememberedAndReleased) {
     RunFilter("FADE_IN");
     EXPECT_EQ(__Last_Filter, 3);
     EXPECT_STREQ(Prefs.repeat_tag, "FADE_IN");
@@ -329,10 +329,11 @@ TEST_F(FilterTest, WithoutADocumentAFilterIsStillRememberedAndReleased) {
     EXPECT_FALSE(Pool.changed);
 }
 
-TEST_F(FilterTest, TheCloseBoxAndCancelAskOnceToCancelAndTheWindowStaysUntilCancelled) {
+TEST_F(FilterFramework, TheCloseBoxAndCancelAskOnceToCancelAndTheWindowStaysUntilCancelled) {
     PoolDocument document(2, 50);
     const std::vector<float> original = Samples();
     auto* filter = new DoublingFilter;
+    const BLooper* address = filter;
     OpenWithPreview(filter);
     FilterDriver filter_driver(filter);
     filter_driver->Post(BMessage(B_QUIT_REQUESTED));
@@ -348,14 +349,15 @@ TEST_F(FilterTest, TheCloseBoxAndCancelAskOnceToCancelAndTheWindowStaysUntilCanc
     CancelFilter(filter);
     EXPECT_EQ(Samples(), original);
     EXPECT_EQ(Pool.play_hooks[0].load(), nullptr) << "the preview is gone";
-    EXPECT_FALSE(IsLive(filter)) << "cancelling quits the window";
+    EXPECT_FALSE(IsLive(address)) << "cancelling quits the window";
     EXPECT_EQ(__Last_Filter, 0) << "a cancelled filter is not repeated";
 }
 
-TEST_F(FilterTest, ApplyAsksToApplyAndTheMainWindowAppliesIt) {
+TEST_F(FilterFramework, ApplyAsksToApplyAndTheMainWindowAppliesIt) {
     PoolDocument document(2, 50);
     PoolDocument::Select(10, 19, BOTH);
     auto* filter = new DoublingFilter;
+    const BLooper* address = filter;
     OpenWithPreview(filter);
     FilterDriver filter_driver(filter);
     BPoint apply;
@@ -370,10 +372,10 @@ TEST_F(FilterTest, ApplyAsksToApplyAndTheMainWindowAppliesIt) {
         EXPECT_EQ(Pool.sample_memory[2 * frame], gain * PoolDocument::Left(frame)) << frame;
     }
     EXPECT_EQ(Pool.play_hooks[0].load(), nullptr);
-    EXPECT_FALSE(IsLive(filter));
+    EXPECT_FALSE(IsLive(address));
 }
 
-TEST_F(FilterTest, BypassLeavesTheSoundAsItIsFromTheNextBuffer) {
+TEST_F(FilterFramework, BypassLeavesTheSoundAsItIsFromTheNextBuffer) {
     PoolDocument document(2, 20000);
     Fill(0.25f);
     Heard heard;
@@ -395,7 +397,7 @@ TEST_F(FilterTest, BypassLeavesTheSoundAsItIsFromTheNextBuffer) {
     Pool.RemovePlayHook(Heard::Hook, 32);
 }
 
-TEST_F(FilterTest, APreviewsMemoryIsReleasedOnlyOnceItsHookCanNoLongerRun) {
+TEST_F(FilterFramework, APreviewsMemoryIsReleasedOnlyOnceItsHookCanNoLongerRun) {
     PoolDocument document(2, 20000);
     PreviewFaults faults;
     for (int32 round = 0; round < 12; round++) {
@@ -414,6 +416,28 @@ TEST_F(FilterTest, APreviewsMemoryIsReleasedOnlyOnceItsHookCanNoLongerRun) {
     EXPECT_GT(faults.calls.load(), 24);
     EXPECT_EQ(faults.calls_without_memory.load(), 0);
     EXPECT_EQ(faults.releases_during_a_call.load(), 0);
+}
+
+TEST_F(FilterFramework, TheEchoesPreviewMemoryGoesSafelyWhileTheSoundPlays) {
+    PoolDocument document(2, 20000);
+    Heard heard;
+    ASSERT_EQ(Pool.SetPlayHook(Heard::Hook, 32, &heard), 32);
+    for (const char* name : {"DELAY", "REVERB", "ROOM"}) {
+        for (bool apply : {false, true}) {
+            SCOPED_TRACE(name);
+            StartPlayer();
+            RunFilter(name);
+            RealtimeFilter* filter = PreviewIn(0);
+            ASSERT_NE(filter, nullptr);
+            EXPECT_GE(heard.After(3), 0.0f) << "the preview ran";
+            if (apply)
+                ExecuteFilter(filter);
+            else
+                CancelFilter(filter);
+            EXPECT_EQ(Pool.play_hooks[0].load(), nullptr);
+        }
+    }
+    Pool.RemovePlayHook(Heard::Hook, 32);
 }
 
 } // namespace

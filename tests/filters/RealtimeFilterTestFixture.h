@@ -102,7 +102,7 @@ struct Heard {
 
 // Filters applied and opened as the main window does it, with a recording main window, settings
 // in a temporary folder and the undo history off unless a test turns it on.
-class FilterTest : public testing::Test {
+class FilterFramework : public testing::Test {
 protected:
     static constexpr uint32 TRANSPORT_STOP = 'Tstp';
     static constexpr uint32 EXECUTE_FILTER = 'FXex';

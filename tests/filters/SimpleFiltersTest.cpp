@@ -52,7 +52,7 @@ TEST(SimpleFilters, SilenceInvertAndSwap) {
         << "a float without a partner stays and nothing past the end is read";
 }
 
-TEST_F(FilterTest, AFadeOfTheLeftChannelCountsBothButStoresOnlyTheLeft) {
+TEST_F(FilterFramework, AFadeOfTheLeftChannelCountsBothButStoresOnlyTheLeft) {
     PoolDocument document(2, 4);
     Fill(1);
     PoolDocument::Select(0, 3, LEFT);
@@ -60,7 +60,7 @@ TEST_F(FilterTest, AFadeOfTheLeftChannelCountsBothButStoresOnlyTheLeft) {
     EXPECT_EQ(Samples(), (std::vector<float>{0, 1, 2.0f / 8, 1, 4.0f / 8, 1, 6.0f / 8, 1}));
 }
 
-TEST_F(FilterTest, AFadeOutOverTheWholeStereoDocumentEndsOneStepAboveSilence) {
+TEST_F(FilterFramework, AFadeOutOverTheWholeStereoDocumentEndsOneStepAboveSilence) {
     PoolDocument document(2, 1500);
     Fill(1);
     RunFilter("FADE_OUT");
