@@ -1,0 +1,67 @@
+#pragma once
+
+#include <SupportDefs.h>
+
+class BPositionIO;
+
+// Converts the whole document to another rate, channel layout and resolution. Every output frame
+// is the most recent input frame (no interpolation, no filtering); the channels are mixed by the
+// chosen levels when their count changes, and every sample is snapped down to a step of the chosen
+// resolution. The converted sound goes through a work file of raw floats and is read back into a
+// new block; the document is replaced only when all of that worked, and a failure leaves it as it
+// was with an alert ("RESAMPLE_ERROR" for the work file, "MEM_ERROR" for memory).
+class Resampler {
+public:
+    // Where the work file is made: the user's private folder inside it, as UserTempFolder
+    // chooses.
+    static constexpr const char* kWorkFolder = "/tmp";
+    // Floats in the block that is written to the work file at a time (512 KiB).
+    static constexpr int32 kBlockFloats = 131072;
+    static constexpr int32 kMinBits = 4;
+    static constexpr int32 kMaxBits = 32;
+    static constexpr int32 kMaxLevel = 400;
+
+    struct Target {
+        float frequency = 44100;
+        int32 channels = 1;
+        int32 bits = 16;
+        // Percentages: of the left and right channel in a mono mix of a stereo document, or of
+        // the mono signal on each side of a stereo one; unused while the channel count stays.
+        int32 left_level = 100;
+        int32 right_level = 100;
+
+        // What the resample preferences ask of the document now in the pool, the resolution and
+        // the levels limited to what the window offers.
+        static Target FromPreferences();
+    };
+
+    explicit Resampler(const Target& target);
+    ~Resampler();
+    Resampler(const Resampler&) = delete;
+    Resampler& operator=(const Resampler&) = delete;
+
+    // Converts the document through a work file made in the folder; true when the document was
+    // replaced.
+    bool Run(const char* work_folder = kWorkFolder);
+    // The same through a work file the caller has opened for reading and writing.
+    bool Run(BPositionIO* work_file);
+
+    // The last frame of the converted document: ⌈size × new rate ÷ old rate⌉.
+    static int64 ConvertedSize(int64 size, float old_frequency, float new_frequency);
+
+private:
+    bool Prepare();
+    bool Finish(BPositionIO* work_file);
+    bool Convert(BPositionIO* work_file);
+    bool ReadBack(BPositionIO* work_file);
+    void Replace();
+    bool Fail(const char* alert_key);
+    template <int32 InputChannels, int32 OutputChannels> bool ConvertAs(BPositionIO* work_file);
+
+    const Target target;
+    int64 new_size = 0;
+    // Bytes of converted frames in the work file.
+    off_t written = 0;
+    float* block = nullptr;
+    float* new_memory = nullptr;
+};

@@ -1,0 +1,442 @@
+#include "DummyAudio.h"
+#include "PoolDocument.h"
+#include "RecordingWindow.h"
+
+#include "app/CPeakFile.h"
+#include "app/CommonPool.h"
+#include "edit/History.h"
+#include "filters/Resampler.h"
+#include "settings/Preferences.h"
+
+#include <DataIO.h>
+#include <File.h>
+#include <LooperRegistry.h>
+#include <SoundPlayer.h>
+#include <ShownAlert.h>
+#include <TempFolder.h>
+#include <WindowDriver.h>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+const uint32 TRANSPORT_STOP = 'Tstp';
+
+std::vector<float> Samples() {
+    const float* memory = Pool.sample_memory;
+    return std::vector<float>(memory, memory + (Pool.size + 1) * Pool.channels);
+}
+
+// Replaces the samples of the document in the pool, which has room for them.
+void SetSamples(const std::vector<float>& samples) {
+    std::copy(samples.begin(), samples.end(), static_cast<float*>(Pool.sample_memory));
+}
+
+Resampler::Target To(float frequency, int32 channels, int32 bits, int32 left_level = 100,
+                     int32 right_level = 100) {
+    Resampler::Target target;
+    target.frequency = frequency;
+    target.channels = channels;
+    target.bits = bits;
+    target.left_level = left_level;
+    target.right_level = right_level;
+    return target;
+}
+
+// Everything of the document that a conversion changes.
+struct DocumentState {
+    std::vector<float> samples;
+    int64 size = 0;
+    float frequency = 0;
+    int32 channels = 0;
+    int32 sample_bits = 0;
+    std::vector<uint8> format;
+    int64 pointer = 0;
+    int64 r_sel_pointer = 0;
+    int64 l_pointer = 0;
+    int64 r_pointer = 0;
+    int32 selection = 0;
+    bool changed = false;
+
+    static DocumentState OfPool() {
+        DocumentState state;
+        state.samples = Samples();
+        state.size = Pool.size;
+        state.frequency = Pool.frequency;
+        state.channels = Pool.channels;
+        state.sample_bits = Pool.sample_bits;
+        const auto* format = reinterpret_cast<const uint8*>(&Pool.format);
+        state.format.assign(format, format + sizeof(media_format));
+        state.pointer = Pool.pointer;
+        state.r_sel_pointer = Pool.r_sel_pointer;
+        state.l_pointer = Pool.l_pointer;
+        state.r_pointer = Pool.r_pointer;
+        state.selection = Pool.selection;
+        state.changed = Pool.changed;
+        return state;
+    }
+    bool operator==(const DocumentState&) const = default;
+};
+
+// A work file in memory that takes only so many bytes (a short write), or that gives back fewer
+// bytes than it holds.
+class FailingFile : public BMallocIO {
+public:
+    static constexpr size_t kEverything = SIZE_MAX;
+
+    FailingFile(size_t write_budget, size_t read_budget)
+        : write_budget(write_budget), read_budget(read_budget) {}
+
+    ssize_t WriteAt(off_t position, const void* buffer, size_t size) override {
+        const size_t room = size_t(position) < write_budget ? write_budget - size_t(position) : 0;
+        return BMallocIO::WriteAt(position, buffer, std::min(size, room));
+    }
+    ssize_t ReadAt(off_t position, void* buffer, size_t size) override {
+        const size_t left = size_t(position) < read_budget ? read_budget - size_t(position) : 0;
+        return BMallocIO::ReadAt(position, buffer, std::min(size, left));
+    }
+
+private:
+    size_t write_budget;
+    size_t read_budget;
+};
+
+// Runs the action in a thread of its own, answers the alert it shows with its one button and
+// returns the alert's text, or "" when none came.
+std::string AlertDuring(const std::function<void()>& action) {
+    std::thread acting(action);
+    BAlert* alert = ShownAlert();
+    const BLooper* shown = alert;
+    std::string text;
+    if (alert != nullptr) {
+        text = alert->Text();
+        ClickAlertButton(alert, 0);
+    }
+    acting.join();
+    // The alert deletes itself once answered; it is waited for by its address alone.
+    for (int attempt = 0;
+         shown != nullptr && attempt < 500 && LooperRegistry::Default().PortOf(shown) != nullptr;
+         attempt++)
+        snooze(10000);
+    return text;
+}
+
+// The pool's main window is a recording window, the undo history has a folder of its own and
+// the conversions use a work folder of the test's.
+class Resample : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(kHeadlessDisplay && kDummyAudio);
+        window->Run();
+        Pool.main_window = window;
+        Prefs.SetString(Prefs.temp_dir, undo_folder.Path().c_str());
+        Prefs.save_undo = true;
+        Prefs.keep_free = 0;
+        // Short buffers, so that making a player again waits for little.
+        Prefs.buffer_size = 4096;
+        Hist.Init();
+    }
+    void TearDown() override {
+        Pool.StopPlaying();
+        delete Pool.player;
+        Pool.player = nullptr;
+        Pool.main_window = nullptr;
+        Hist.Reset();
+        Prefs.buffer_size = buffer_size;
+    }
+    bool Convert(const Resampler::Target& target) {
+        return Resampler(target).Run(work.Path().c_str());
+    }
+    int32 Posted(uint32 code) {
+        EXPECT_TRUE(window->WaitUntilIdle(WindowDriver::kTimeout));
+        return window->CountReceived(code);
+    }
+
+    const int32 buffer_size = Prefs.buffer_size;
+    SettingsHome home;
+    TempFolder undo_folder;
+    TempFolder work;
+    RecordingWindow* window = new RecordingWindow;
+    WindowDriver driver{window};
+};
+
+TEST_F(Resample, RatesRepeatOrDropFramesAndTheRoundedUpEndIsSilent) {
+    constexpr int64 kSilent = -1;
+    struct Case {
+        float from;
+        float to;
+        // The input frame each output frame comes from.
+        std::vector<int64> frames;
+    };
+    const Case cases[] = {
+        {44100, 22050, {0, 2, 4, 6, 8, kSilent}},
+        {22050, 44100, {0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 6, 6, 7, 7, 8, 8, 9}},
+        {30000, 20000, {0, 1, 3, 4, 6, 7, 9}},
+        {44100, 44100, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}},
+    };
+    for (const Case& test : cases) {
+        for (int32 channels : {1, 2}) {
+            SCOPED_TRACE(testing::Message()
+                         << test.from << " → " << test.to << ", " << channels << " channels");
+            PoolDocument document(channels, 10, test.from);
+            ASSERT_TRUE(Convert(To(test.to, channels, 16)));
+            ASSERT_EQ(int64(Pool.size), int64(test.frames.size()) - 1);
+            std::vector<float> expected;
+            for (int64 frame : test.frames) {
+                expected.push_back(frame == kSilent ? 0.0f : PoolDocument::Left(frame));
+                if (channels == 2)
+                    expected.push_back(frame == kSilent ? 0.0f : PoolDocument::Right(frame));
+            }
+            EXPECT_EQ(Samples(), expected);
+            EXPECT_EQ(float(Pool.frequency), test.to);
+        }
+    }
+}
+
+TEST_F(Resample, SamplesSnapDownToTheStepsOfTheResolution) {
+    struct Case {
+        int32 bits;
+        float sample;
+        float expected;
+    };
+    const Case cases[] = {
+        {16, 0.5f, float(32767.0 / 65535)},
+        {16, -0.5f, float(-32768.0 / 65535)},
+        {16, 1.0f, 1.0f},
+        // The same layout is not limited.
+        {16, 1.5f, float(98302.0 / 65535)},
+        {8, 0.1f, float(25.0 / 255)},
+        {8, -1.0f, -1.0f},
+        {4, 0.5f, float(7.0 / 15)},
+        {24, 0.5f, float(8388607.0 / 16777215)},
+        {32, 0.5f, 0.5f},
+        {32, -0.25f, -0.25f},
+        {32, 0.123456f, 0.123456f},
+        {32, -1.0f, -1.0f},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(testing::Message() << test.sample << " at " << test.bits << " bits");
+        PoolDocument document(1, 2);
+        SetSamples({test.sample, -test.sample});
+        ASSERT_TRUE(Convert(To(44100, 1, test.bits)));
+        EXPECT_EQ(Samples()[0], test.expected);
+        EXPECT_EQ(Pool.sample_bits, test.bits);
+    }
+}
+
+TEST_F(Resample, ANewChannelCountMixesByTheLevelsWithinFullScale) {
+    struct Case {
+        const char* what;
+        std::vector<float> input;
+        int32 channels;
+        int32 bits;
+        int32 left_level;
+        int32 right_level;
+        std::vector<float> expected;
+    };
+    const float mono_03 = float(19660.0 / 65535);
+    const Case cases[] = {
+        {"half of each into mono", {0.8f, 0.6f}, 1, 16, 50, 50, {float(45873.0 / 65535)}},
+        {"only the left into mono", {0.5f, 0.9f}, 1, 16, 100, 0, {float(32767.0 / 65535)}},
+        {"a loud mix", {0.3f, 0.2f}, 1, 16, 400, 400, {1.0f}},
+        {"a loud negative mix", {-0.3f, -0.2f}, 1, 16, 400, 400, {-1.0f}},
+        {"mono on both sides", {0.3f}, 2, 16, 100, 100, {mono_03, mono_03}},
+        {"mono on the right only", {0.3f}, 2, 16, 0, 100, {0.0f, mono_03}},
+        {"mono four times as loud", {0.3f}, 2, 16, 400, 400, {1.0f, 1.0f}},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.what);
+        const int32 input_channels = 3 - test.channels;
+        PoolDocument document(input_channels, 1);
+        SetSamples(test.input);
+        ASSERT_TRUE(
+            Convert(To(44100, test.channels, test.bits, test.left_level, test.right_level)));
+        EXPECT_EQ(int32(Pool.channels), test.channels);
+        EXPECT_EQ(Samples(), test.expected);
+    }
+    // 400 % of a fine resolution scales as 400 % of a coarse one does: the levels do not overflow.
+    for (int32 bits : {16, 24, 32}) {
+        SCOPED_TRACE(testing::Message() << bits << " bits");
+        PoolDocument document(1, 1);
+        SetSamples({0.1f});
+        ASSERT_TRUE(Convert(To(44100, 2, bits, 400, 400)));
+        EXPECT_NEAR(Samples()[0], 0.4, 1.0 / 65535);
+        EXPECT_NEAR(Samples()[1], 0.4, 1.0 / 65535);
+    }
+}
+
+TEST_F(Resample, TheFormatFollowsTheTargetAndAllOfTheNewDocumentIsSelected) {
+    struct Case {
+        int32 bits;
+        uint32 sample_format;
+        media_type type;
+    };
+    const Case cases[] = {
+        {8, media_raw_audio_format::B_AUDIO_UCHAR, B_MEDIA_RAW_AUDIO},
+        {12, media_raw_audio_format::B_AUDIO_SHORT, B_MEDIA_RAW_AUDIO},
+        {16, media_raw_audio_format::B_AUDIO_SHORT, B_MEDIA_ENCODED_AUDIO},
+        {17, media_raw_audio_format::B_AUDIO_FLOAT, B_MEDIA_RAW_AUDIO},
+        {32, media_raw_audio_format::B_AUDIO_FLOAT, B_MEDIA_ENCODED_AUDIO},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(testing::Message() << test.bits << " bits");
+        PoolDocument document(2, 100);
+        Pool.format.type = test.type;
+        PoolDocument::Select(20, 30, LEFT);
+        Pool.l_pointer = 10;
+        Pool.r_pointer = 40;
+        const int32 stops = Posted(TRANSPORT_STOP);
+        ASSERT_TRUE(Convert(To(22050, 1, test.bits)));
+        const media_raw_audio_format& raw = test.type == B_MEDIA_RAW_AUDIO
+                                                ? Pool.format.u.raw_audio
+                                                : Pool.format.u.encoded_audio.output;
+        EXPECT_EQ(raw.frame_rate, 22050);
+        EXPECT_EQ(raw.channel_count, 1u);
+        EXPECT_EQ(raw.format, test.sample_format);
+        EXPECT_EQ(Pool.format.type, test.type);
+        EXPECT_EQ(Pool.sample_bits, test.bits);
+        EXPECT_EQ(int64(Pool.size), 50);
+        EXPECT_EQ(int64(Pool.pointer), 0);
+        EXPECT_EQ(Pool.l_pointer, 0);
+        EXPECT_EQ(Pool.r_pointer, 50);
+        EXPECT_EQ(int64(Pool.r_sel_pointer), 50);
+        EXPECT_EQ(int32(Pool.selection), BOTH);
+        EXPECT_TRUE(Pool.changed);
+        EXPECT_EQ(Posted(TRANSPORT_STOP), stops + 1);
+    }
+}
+
+TEST_F(Resample, TheWholeDocumentIsSavedForUndoWhenAsked) {
+    for (bool save_undo : {true, false}) {
+        SCOPED_TRACE(save_undo ? "saving undo" : "not saving undo");
+        PoolDocument document(2, 1000, 48000);
+        Pool.sample_bits = 16;
+        const DocumentState before = DocumentState::OfPool();
+        Hist.Reset();
+        Prefs.save_undo = save_undo;
+        ASSERT_TRUE(Convert(To(8000, 1, 8)));
+        ASSERT_EQ(Hist.HasUndo(), save_undo);
+        if (!save_undo)
+            continue;
+        Pool.Undo();
+        DocumentState restored = DocumentState::OfPool();
+        restored.changed = before.changed;
+        EXPECT_EQ(restored, before);
+    }
+}
+
+TEST_F(Resample, ThePlayerStopsAndComesBackAtTheNewRateWithAPeakCacheForTheNewDocument) {
+    PoolDocument document(2, 5000);
+    Pool.InitBufferPlayer(44100);
+    Pool.StartPlaying(0, true);
+    ASSERT_TRUE(Convert(To(22050, 1, 16)));
+    EXPECT_FALSE(Pool.IsPlaying());
+    ASSERT_NE(Pool.player, nullptr);
+    EXPECT_EQ(float(Pool.player_frequency), 22050);
+    EXPECT_EQ(int64(Peak.frames), Pool.size + 1);
+    EXPECT_EQ(int64(Pool.size), 2500);
+    EXPECT_TRUE(Peak.mono);
+    EXPECT_EQ(Peak.peaks_right, nullptr);
+}
+
+// A failure after playback stopped leaves the document as it was and a player at its rate.
+TEST_F(Resample, AWorkFileThatFailsLeavesTheDocumentAsItWas) {
+    // More than one block of stereo, so that the second block's write is the one that fails.
+    constexpr int64 kFrames = 70000;
+    constexpr size_t kBlockBytes = Resampler::kBlockFloats * sizeof(float);
+    struct Case {
+        const char* what;
+        std::function<bool()> run;
+    };
+    const Case cases[] = {
+        {"a folder that is not there",
+         [] { return Resampler(To(44100, 2, 16)).Run("/nonexistent/vexo-folder"); }},
+        {"a full disk",
+         [] {
+             BFile full("/dev/full", B_READ_WRITE);
+             return Resampler(To(44100, 2, 16)).Run(&full);
+         }},
+        {"a short write",
+         [] {
+             FailingFile file(kBlockBytes + 1000, FailingFile::kEverything);
+             return Resampler(To(44100, 2, 16)).Run(&file);
+         }},
+        {"a short read",
+         [] {
+             FailingFile file(FailingFile::kEverything, kBlockBytes + 1000);
+             return Resampler(To(44100, 2, 16)).Run(&file);
+         }},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.what);
+        PoolDocument document(2, kFrames, 32000);
+        PoolDocument::Select(100, 200, RIGHT);
+        Pool.InitBufferPlayer(44100);
+        Pool.StartPlaying(0, true);
+        const DocumentState before = DocumentState::OfPool();
+        bool converted = true;
+        EXPECT_EQ(AlertDuring([&] { converted = test.run(); }), "RESAMPLE_ERROR");
+        EXPECT_FALSE(converted);
+        EXPECT_EQ(DocumentState::OfPool(), before);
+        EXPECT_FALSE(Pool.IsPlaying());
+        ASSERT_NE(Pool.player, nullptr);
+        EXPECT_EQ(float(Pool.player_frequency), 32000);
+    }
+}
+
+// A document too long for memory is refused before anything changes, playback included.
+TEST_F(Resample, ADocumentTooLongForMemoryIsRefusedBeforeAnythingChanges) {
+    PoolDocument document(1, 100000, 1);
+    Pool.InitBufferPlayer(44100);
+    Pool.StartPlaying(0, true);
+    const DocumentState before = DocumentState::OfPool();
+    const int32 stops = Posted(TRANSPORT_STOP);
+    bool converted = true;
+    EXPECT_EQ(AlertDuring([&] { converted = Convert(To(48000, 2, 16)); }), "MEM_ERROR");
+    EXPECT_FALSE(converted);
+    EXPECT_EQ(DocumentState::OfPool(), before);
+    EXPECT_TRUE(Pool.IsPlaying());
+    EXPECT_EQ(Posted(TRANSPORT_STOP), stops);
+}
+
+TEST_F(Resample, WithoutADocumentNothingHappens) {
+    Pool.Init();
+    const int32 stops = Posted(TRANSPORT_STOP);
+    EXPECT_FALSE(Convert(To(22050, 1, 16)));
+    EXPECT_EQ(Posted(TRANSPORT_STOP), stops);
+    EXPECT_FALSE(Pool.changed);
+}
+
+// In a folder that every user may write to, the work file is made in this user's private folder
+// inside it, never through a link planted under its name, and its name is gone afterwards.
+TEST_F(Resample, TheWorkFileIsPrivateAndGoneAfterwards) {
+    TempFolder shared;
+    ASSERT_EQ(chmod(shared.Path().c_str(), 01777), 0);
+    const std::string private_folder = shared.File("vexo-" + std::to_string(geteuid()));
+    ASSERT_EQ(mkdir(private_folder.c_str(), 0700), 0);
+    shared.WriteFile("victim", "untouched");
+    const std::string link_name = "VexoTmp" + std::to_string(find_thread(nullptr));
+    ASSERT_EQ(symlink(shared.File("victim").c_str(), (private_folder + "/" + link_name).c_str()),
+              0);
+    PoolDocument document(2, 1000);
+    ASSERT_TRUE(Resampler(To(22050, 2, 16)).Run(shared.Path().c_str()));
+    EXPECT_EQ(int64(Pool.size), 500);
+    EXPECT_EQ(Samples()[2 * 250], PoolDocument::Left(500));
+    EXPECT_EQ(shared.ReadFile("victim"), "untouched");
+    std::vector<std::string> left_over;
+    for (const auto& entry : std::filesystem::directory_iterator(private_folder))
+        left_over.push_back(entry.path().filename());
+    EXPECT_EQ(left_over, std::vector<std::string>{link_name});
+}
+
+} // namespace
