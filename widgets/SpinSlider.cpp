@@ -184,18 +184,24 @@ void SpinSlider::StopInvokerThread() {
     invoker_thread = -1;
 }
 
+status_t SpinSlider::Invoke(BMessage* message) {
+    sent_value = Value();
+    return BSlider::Invoke(message);
+}
+
 int32 SpinSlider::InvokerThread(void* slider) {
     static_cast<SpinSlider*>(slider)->InvokeWhileDragging();
     return 0;
 }
 
+// The moves send what they change themselves; the thread sends a value that reached the slider
+// some other way while the thumb was held, so that the target always ends up with the value
+// shown.
 void SpinSlider::InvokeWhileDragging() {
-    int32 remembered = Value();
     while (invoker_running) {
-        if (Value() != remembered && !InvokeLocked())
+        if (Value() != sent_value && !InvokeLocked())
             return;
         snooze(invoker_snooze);
-        remembered = Value();
     }
 }
 
@@ -206,7 +212,8 @@ bool SpinSlider::InvokeLocked() {
             continue;
         if (status != B_OK)
             return false;
-        if (invoker_running)
+        // The window may have sent the value while this thread waited.
+        if (invoker_running && Value() != sent_value)
             Invoke();
         invoker_window->Unlock();
         return true;

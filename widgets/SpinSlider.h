@@ -8,8 +8,9 @@
 class BWindow;
 class SpinControl;
 
-// A horizontal slider with a spin control at its right; both show the same value. While the thumb
-// is dragged a thread of its own sends the value's message whenever the value has changed.
+// A horizontal slider with a spin control at its right; both show the same value. Pressing and
+// dragging on the bar sends the value's message on every change; while the thumb is held, a
+// thread of its own also sends any value the slider has not sent yet.
 class SpinSlider : public BSlider {
 public:
     SpinSlider(BRect frame, const char* name, const char* label, BMessage* message, int32 min,
@@ -40,6 +41,8 @@ public:
     void MessageReceived(BMessage* message) override;
     BRect BarFrame() const override;
     void DrawBar() override;
+    // Remembers the value sent, for the drag thread.
+    status_t Invoke(BMessage* message = nullptr) override;
 
 private:
     bool OnBar(BPoint where) const;
@@ -48,8 +51,7 @@ private:
     // Ends a drag: the drag thread stops and the thumb no longer follows the pointer.
     void StopTracking();
 
-    // The drag thread sends the message when it sees the value change; it only reads the value
-    // and invokes with the window locked.
+    // The drag thread only reads the value and invokes with the window locked.
     static int32 InvokerThread(void* slider);
     void InvokeWhileDragging();
     // False when the thread was told to stop, or the window is gone, before it got the lock.
@@ -60,6 +62,7 @@ private:
 
     thread_id invoker_thread = -1;
     std::atomic<bool> invoker_running{false};
+    std::atomic<int32> sent_value{0};
     // What the drag thread uses, set before it starts.
     BWindow* invoker_window = nullptr;
     bigtime_t invoker_snooze = 0;
