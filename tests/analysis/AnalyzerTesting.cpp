@@ -1,0 +1,52 @@
+#include "AnalyzerTesting.h"
+
+#include "app/CommonPool.h"
+
+#include <OS.h>
+
+std::vector<float> StereoBuffer(int32 frames, float left, float right) {
+    std::vector<float> buffer;
+    for (int32 frame = 0; frame < frames; frame++) {
+        buffer.push_back(left);
+        buffer.push_back(right);
+    }
+    return buffer;
+}
+
+void PlayThroughHooks(std::vector<float> buffer) {
+    Pool.CallPlayHooks(buffer.data(), uint32(buffer.size()));
+}
+
+void StopPulse(WindowDriver& driver) {
+    driver.InWindow([&] { driver.window->SetPulseRate(0); });
+}
+
+void CloseAndWait(BWindow* window) {
+    const thread_id thread = window->Thread();
+    ASSERT_EQ(window->PostMessage(B_QUIT_REQUESTED), B_OK);
+    status_t result;
+    wait_for_thread(thread, &result);
+}
+
+void QuitByCode(BWindow* window) {
+    ASSERT_TRUE(window->Lock());
+    window->Quit();
+}
+
+int32 SlotOf(const void* cookie) {
+    for (int32 slot = 0; slot < kPlayHookSlots; slot++) {
+        if (Pool.play_hooks[slot] != nullptr && Pool.play_hook_cookies[slot] == cookie)
+            return slot;
+    }
+    return -1;
+}
+
+void AnalyzerTest::SetUp() {
+    ASSERT_TRUE(kHeadlessDisplay && kDummyAudio);
+    Pool.player_frequency = 44100;
+}
+
+void AnalyzerTest::TearDown() {
+    for (int32 slot = 0; slot < kPlayHookSlots; slot++)
+        EXPECT_EQ(Pool.play_hooks[slot], nullptr) << "slot " << slot;
+}
