@@ -91,7 +91,7 @@ void SpinButton::MouseDown(BPoint where) {
 }
 
 void SpinButton::MouseMoved(BPoint where, uint32, const BMessage*) {
-    if (pressed == kNoArrow)
+    if (!IsEnabled() || pressed == kNoArrow)
         return;
     int32 distance = int32(where.y - last_point.y);
     if (distance >= -kDragDistance && distance <= kDragDistance)
@@ -102,8 +102,9 @@ void SpinButton::MouseMoved(BPoint where, uint32, const BMessage*) {
     pressed = kDragging;
 }
 
+// A button disabled while held forgets the press too, so that no later move drags.
 void SpinButton::MouseUp(BPoint) {
-    if (!IsEnabled() || pressed == kNoArrow)
+    if (pressed == kNoArrow)
         return;
     if (pressed != kDragging)
         Invalidate(ButtonFrame(pressed));

@@ -3,6 +3,8 @@
 #include <Message.h>
 #include <Window.h>
 
+#include <gtest/gtest.h>
+
 #include <mutex>
 #include <ostream>
 #include <vector>
@@ -19,6 +21,14 @@ struct Sent {
 inline void PrintTo(const Sent& sent, std::ostream* stream) {
     *stream << "{'" << char(sent.what >> 24) << char(sent.what >> 16) << char(sent.what >> 8)
             << char(sent.what) << "', " << sent.value << ", " << sent.source << "}";
+}
+
+// A turn of the mouse wheel, as the display sends it to the view under the pointer.
+inline BMessage WheelMessage(float delta_y) {
+    BMessage wheel(B_MOUSE_WHEEL_CHANGED);
+    wheel.AddFloat("be:wheel_delta_x", 0);
+    wheel.AddFloat("be:wheel_delta_y", delta_y);
+    return wheel;
 }
 
 // The controls' default target: it keeps every message an invoker sent, whichever thread sent
@@ -47,6 +57,18 @@ public:
         std::vector<Sent> taken;
         taken.swap(sent);
         return taken;
+    }
+
+    // The values sent since the last call, each checked to be the command of the one control
+    // expected to send.
+    std::vector<int32> TakeValues(const BInvoker* source, uint32 what) {
+        std::vector<int32> values;
+        for (const Sent& record : Take()) {
+            EXPECT_EQ(record.what, what);
+            EXPECT_EQ(record.source, source);
+            values.push_back(record.value);
+        }
+        return values;
     }
 
 private:

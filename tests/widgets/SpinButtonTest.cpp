@@ -29,9 +29,9 @@ protected:
     void SetUp() override { ASSERT_TRUE(kHeadlessDisplay); }
 
     // Range 0 to 100, made with 50, step 10; focused, so that keys reach it.
-    SpinButton* ShowButton(int32 value = 50) {
+    SpinButton* ShowButton() {
         auto* button = new SpinButton(BRect(kLeft, kTop, kLeft + 40, kTop + 40), "spin",
-                                      new BMessage(kChanged), 0, 100, value, 10);
+                                      new BMessage(kChanged), 0, 100, 50, 10);
         Show({button});
         InWindow([&] { button->MakeFocus(); });
         return button;
@@ -41,23 +41,8 @@ protected:
         return Sent{kChanged, value, static_cast<const BInvoker*>(button)};
     }
 
-    // The values the button sent since the last look.
-    std::vector<int32> SentValues() {
-        std::vector<int32> values;
-        for (const Sent& sent : window->Take())
-            values.push_back(sent.value);
-        return values;
-    }
-
     void MoveMouse(BPoint where) {
         Mouse(B_MOUSE_MOVED, where, B_PRIMARY_MOUSE_BUTTON);
-    }
-
-    void Wheel(float delta) {
-        BMessage wheel(B_MOUSE_WHEEL_CHANGED);
-        wheel.AddFloat("be:wheel_delta_x", 0);
-        wheel.AddFloat("be:wheel_delta_y", delta);
-        Post(wheel);
     }
 
     // A pixel of the button, in its own coordinates.
@@ -144,7 +129,7 @@ TEST_F(SpinButtonTest, KeysStepJumpAndRestoreWithinTheLimits) {
     Key(B_HOME);
     Key(B_END);
     Key(B_RETURN);
-    EXPECT_EQ(SentValues(), std::vector<int32>({0, 100})) << "the value it was made with, clamped";
+    EXPECT_EQ(window->TakeValues(made_out_of_range, kChanged), std::vector<int32>({0, 100})) << "the value it was made with, clamped";
     EXPECT_EQ(made_out_of_range->Value(), 100);
 }
 
@@ -154,14 +139,14 @@ TEST_F(SpinButtonTest, AClickStepsByOneAndDraggingByTheStepEveryFivePixels) {
     Click(kDownArrow);
     Click(kDownArrow);
     Click(BPoint(kLeft, kTop + 5));
-    EXPECT_EQ(SentValues(), std::vector<int32>({51, 50, 49})) << "the frame is no arrow";
+    EXPECT_EQ(window->TakeValues(button, kChanged), std::vector<int32>({51, 50, 49})) << "the frame is no arrow";
 
     // Held on the up arrow: the press counts, then each drag step of more than four pixels,
     // measured from the last step.
     Mouse(B_MOUSE_DOWN, kUpArrow);
     MoveMouse(kUpArrow + BPoint(0, -4));
     MoveMouse(kUpArrow + BPoint(3, -4.9f));
-    EXPECT_EQ(SentValues(), std::vector<int32>({50}));
+    EXPECT_EQ(window->TakeValues(button, kChanged), std::vector<int32>({50}));
     MoveMouse(kUpArrow + BPoint(0, -5));
     MoveMouse(kUpArrow + BPoint(0, -9));
     MoveMouse(kUpArrow + BPoint(0, -10.5f));
@@ -169,33 +154,41 @@ TEST_F(SpinButtonTest, AClickStepsByOneAndDraggingByTheStepEveryFivePixels) {
     MoveMouse(kUpArrow + BPoint(0, 80));
     MoveMouse(kUpArrow + BPoint(0, 120));
     Mouse(B_MOUSE_UP, kUpArrow + BPoint(0, 120));
-    EXPECT_EQ(SentValues(), std::vector<int32>({60, 70, 60, 50, 40}));
+    EXPECT_EQ(window->TakeValues(button, kChanged), std::vector<int32>({60, 70, 60, 50, 40}));
     EXPECT_EQ(button->Value(), 40);
     MoveMouse(kUpArrow + BPoint(0, -20));
     EXPECT_TRUE(window->Take().empty()) << "released, moving does nothing";
 }
 
 TEST_F(SpinButtonTest, TheWheelStepsByTheStep) {
-    ShowButton();
+    SpinButton* button = ShowButton();
     // The wheel reaches the view under the pointer.
     MoveMouse(kUpArrow);
     Mouse(B_MOUSE_UP, kUpArrow);
-    Wheel(-1);
-    Wheel(-3);
-    Wheel(1);
-    EXPECT_EQ(SentValues(), std::vector<int32>({60, 70, 60}));
+    Post(WheelMessage(-1));
+    Post(WheelMessage(-3));
+    Post(WheelMessage(1));
+    EXPECT_EQ(window->TakeValues(button, kChanged), std::vector<int32>({60, 70, 60}));
 }
 
 TEST_F(SpinButtonTest, ADisabledButtonTakesNoInput) {
     SpinButton* button = ShowButton();
-    MoveMouse(kUpArrow);
-    Mouse(B_MOUSE_UP, kUpArrow);
+    Mouse(B_MOUSE_DOWN, kUpArrow);
     InWindow([&] { button->SetEnabled(false); });
+    MoveMouse(kUpArrow + BPoint(0, -10));
+    Mouse(B_MOUSE_UP, kUpArrow + BPoint(0, -10));
+    InWindow([&] { button->SetEnabled(true); });
+    MoveMouse(kUpArrow + BPoint(0, -20));
+    EXPECT_EQ(window->TakeValues(button, kChanged), std::vector<int32>({51}))
+        << "disabled while held, the press is over";
+
+    InWindow([&] { button->SetEnabled(false); });
+    Mouse(B_MOUSE_MOVED, kUpArrow, 0);
     Click(kUpArrow);
     Key(B_PAGE_UP);
-    Wheel(-1);
+    Post(WheelMessage(-1));
     EXPECT_TRUE(window->Take().empty());
-    EXPECT_EQ(button->Value(), 50);
+    EXPECT_EQ(button->Value(), 51);
 }
 
 TEST_F(SpinButtonTest, TheFrameShowsTheFocusAndTheHeldArrowIsSunkenWithItsTriangleLower) {

@@ -54,23 +54,14 @@ protected:
         return text;
     }
 
-    // The values the control sent since the last look; only the control sends.
     std::vector<int32> SentValues(const SpinControl* control) {
-        std::vector<int32> values;
-        for (const Sent& sent : window->Take()) {
-            EXPECT_EQ(sent.what, kChanged);
-            EXPECT_EQ(sent.source, static_cast<const BInvoker*>(control));
-            values.push_back(sent.value);
-        }
-        return values;
+        return window->TakeValues(control, kChanged);
     }
+
 
     void Wheel(BPoint over, float delta) {
         Mouse(B_MOUSE_MOVED, over, 0);
-        BMessage wheel(B_MOUSE_WHEEL_CHANGED);
-        wheel.AddFloat("be:wheel_delta_x", 0);
-        wheel.AddFloat("be:wheel_delta_y", delta);
-        Post(wheel);
+        Post(WheelMessage(delta));
     }
 
     SentWindow* const window;

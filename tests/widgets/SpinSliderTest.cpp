@@ -55,16 +55,10 @@ protected:
         return PixelAt(Pixels(), int32(kFrame.left + x), int32(kFrame.top + kBarMiddleY));
     }
 
-    // The values the slider sent since the last look; only the slider sends.
     std::vector<int32> SentValues(const SpinSlider* slider) {
-        std::vector<int32> values;
-        for (const Sent& sent : window->Take()) {
-            EXPECT_EQ(sent.what, kChanged);
-            EXPECT_EQ(sent.source, static_cast<const BInvoker*>(slider));
-            values.push_back(sent.value);
-        }
-        return values;
+        return window->TakeValues(slider, kChanged);
     }
+
 
     std::string Shown(const SpinSlider* slider) {
         std::string text;
