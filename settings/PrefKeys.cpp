@@ -1,27 +1,118 @@
 #include "settings/PrefKeys.h"
 
+#include "keys/Shortcut.h"
+#include "settings/KeyItem.h"
+#include "settings/SetKeyWindow.h"
+
+#include <Application.h>
 #include <InterfaceDefs.h>
 #include <OutlineListView.h>
+#include <Screen.h>
 #include <ScrollView.h>
 
-PrefKeys::PrefKeys(BRect frame) : BView(frame, kName, B_FOLLOW_ALL, B_WILL_DRAW)
-{
+namespace {
+
+constexpr float kListInsetX = 4;
+constexpr float kListInsetY = 8;
+// Room for the vertical scroll bar.
+constexpr float kScrollBarRoom = 14;
+// The first binding, which is always the first heading, is not editable.
+constexpr int32 kFirstEditableBinding = 1;
+
+} // namespace
+
+PrefKeys::PrefKeys(BRect frame) : BView(frame, kName, B_FOLLOW_ALL, B_WILL_DRAW) {
     SetViewColor(ui_color(B_PANEL_BACKGROUND_COLOR));
     BRect list_frame = Bounds();
-    list_frame.InsetBy(4, 8);
-    list_frame.right -= 14;
+    list_frame.InsetBy(kListInsetX, kListInsetY);
+    list_frame.right -= kScrollBarRoom;
     key_list = new BOutlineListView(list_frame, "key list", B_SINGLE_SELECTION_LIST, B_FOLLOW_ALL);
     AddChild(new BScrollView("scroll", key_list, B_FOLLOW_ALL, 0, false, true, B_PLAIN_BORDER));
+    FillList();
 }
 
-void PrefKeys::AttachedToWindow() {}
+PrefKeys::~PrefKeys() {
+    EmptyList();
+}
 
-void PrefKeys::MessageReceived(BMessage* message) { BView::MessageReceived(message); }
+void PrefKeys::AttachedToWindow() {
+    BView::AttachedToWindow();
+    key_list->SetTarget(this);
+    key_list->SetInvocationMessage(new BMessage(kSelectKey));
+}
 
-void PrefKeys::Pulse() {}
+void PrefKeys::MessageReceived(BMessage* message) {
+    if (message->what == kSelectKey)
+        OpenSetKeyWindow();
+    else
+        BView::MessageReceived(message);
+}
 
-void PrefKeys::FillList() {}
+// Each heading holds the bindings after it up to the next heading.
+void PrefKeys::FillList() {
+    KeyItem* heading = nullptr;
+    for (int32 index = 0; index < KeyBind.CountBindings(); index++) {
+        KeyItem* item = KeyItem::ForBinding(index);
+        if (item == nullptr)
+            continue;
+        if (item->IsHeading()) {
+            if (heading != nullptr)
+                key_list->Collapse(heading);
+            key_list->AddItem(item);
+            heading = item;
+        } else if (heading != nullptr) {
+            key_list->AddUnder(item, heading);
+        } else {
+            key_list->AddItem(item);
+        }
+    }
+    if (heading != nullptr)
+        key_list->Collapse(heading);
+    editing_row = -1;
+}
 
-void PrefKeys::EmptyList() {}
+void PrefKeys::EmptyList() {
+    for (int32 index = key_list->FullListCountItems() - 1; index >= 0; index--)
+        delete key_list->FullListItemAt(index);
+    key_list->MakeEmpty();
+}
 
-void PrefKeys::OpenSetKeyWindow() {}
+void PrefKeys::Pulse() {
+    if (editing_row == -1) {
+        EmptyList();
+        FillList();
+    } else {
+        RefreshLines();
+    }
+    editing_row = -1;
+    key_list->Invalidate();
+    be_app_messenger.SendMessage(kMenusChanged);
+}
+
+// Every line is refreshed, not only the one at editing_row: several set-key windows may have
+// applied in turn, and the factory reset changes every binding.
+void PrefKeys::RefreshLines() {
+    for (int32 row = 0; row < key_list->FullListCountItems(); row++) {
+        auto* item = dynamic_cast<KeyItem*>(key_list->FullListItemAt(row));
+        std::string id;
+        KeyBinding binding;
+        if (item == nullptr || item->GetID() < kFirstEditableBinding ||
+            !KeyItem::ReadBinding(item->GetID(), &id, &binding))
+            continue;
+        item->SetKey(binding.key);
+        item->SetMod(binding.mod);
+        item->SetKeyAlt(binding.key_alt);
+        item->SetModAlt(binding.mod_alt);
+    }
+}
+
+void PrefKeys::OpenSetKeyWindow() {
+    int32 row = key_list->FullListCurrentSelection();
+    auto* item = dynamic_cast<KeyItem*>(key_list->FullListItemAt(row));
+    if (item == nullptr || item->GetID() < kFirstEditableBinding)
+        return;
+    editing_row = row;
+    BRect screen = BScreen().Frame();
+    BPoint centre((screen.left + screen.right) / 2, (screen.top + screen.bottom) / 2);
+    new SetKeyWindow(centre, item->GetID(), this);
+}

@@ -13,18 +13,23 @@ public:
     static constexpr const char* kName = "Prefs keys";
     // The list's invocation message.
     static constexpr uint32 kSelectKey = 'selK';
+    // Sent to the application so that the main window rebuilds its menus.
+    static constexpr uint32 kMenusChanged = 'chgL';
 
     explicit PrefKeys(BRect frame);
+    ~PrefKeys() override;
 
     void AttachedToWindow() override;
     void MessageReceived(BMessage* message) override;
-    // Brings the list up to date with the table: the line being edited, or all of it when no
-    // line is; then tells the application to rebuild its menus.
+    // Brings the list up to date with the table, then tells the application to rebuild its
+    // menus. With no line being edited the list is built anew, every group collapsed; otherwise
+    // the lines keep their places and take their shortcuts from the table.
     void Pulse() override;
 
 private:
     void FillList();
     void EmptyList();
+    void RefreshLines();
     void OpenSetKeyWindow();
 
     BOutlineListView* key_list = nullptr;
