@@ -1,16 +1,20 @@
 #include "DummyAudio.h"
 #include "PoolDocument.h"
+#include "RateWindowTest.h"
 #include "RecordingWindow.h"
 
 #include "app/CPeakFile.h"
 #include "app/CommonPool.h"
 #include "edit/History.h"
+#include "filters/NumberList.h"
+#include "filters/ResampleWindow.h"
 #include "filters/Resampler.h"
 #include "settings/Preferences.h"
 
+#include <Button.h>
 #include <DataIO.h>
 #include <File.h>
-#include <LooperRegistry.h>
+#include <RadioButton.h>
 #include <SoundPlayer.h>
 #include <ShownAlert.h>
 #include <TempFolder.h>
@@ -31,6 +35,7 @@
 namespace {
 
 const uint32 TRANSPORT_STOP = 'Tstp';
+const uint32 DO_RESAMPLE = 'rspD';
 
 std::vector<float> Samples() {
     const float* memory = Pool.sample_memory;
@@ -123,11 +128,8 @@ std::string AlertDuring(const std::function<void()>& action) {
         ClickAlertButton(alert, 0);
     }
     acting.join();
-    // The alert deletes itself once answered; it is waited for by its address alone.
-    for (int attempt = 0;
-         shown != nullptr && attempt < 500 && LooperRegistry::Default().PortOf(shown) != nullptr;
-         attempt++)
-        snooze(10000);
+    if (shown != nullptr)
+        WaitUntilGone(shown);
     return text;
 }
 
@@ -437,6 +439,287 @@ TEST_F(Resample, TheWorkFileIsPrivateAndGoneAfterwards) {
     for (const auto& entry : std::filesystem::directory_iterator(private_folder))
         left_over.push_back(entry.path().filename());
     EXPECT_EQ(left_over, std::vector<std::string>{link_name});
+}
+
+// The default work folder, with the target the preferences give.
+TEST_F(Resample, DoResampleConvertsAsThePreferencesAsk) {
+    PoolDocument document(2, 10);
+    SetSamples({0.5f, 0.25f, 0.1f, 0.9f, -0.5f, 0.3f, 0.2f, 0.2f, 0.7f, -0.1f,
+                0.4f, 0.0f,  0.6f, 0.6f, 0.3f,  0.3f, 0.8f, 0.8f, 0.1f, 0.1f});
+    Prefs.f_resample_freq = 22050;
+    Prefs.f_resample_mono = true;
+    Prefs.f_resample_bits = 8;
+    Prefs.f_resample_ml = 100;
+    Prefs.f_resample_mr = 0;
+    DoResample();
+    EXPECT_EQ(Samples(),
+              (std::vector<float>{float(127.0 / 255), float(-128.0 / 255), float(178.0 / 255),
+                                  float(153.0 / 255), float(204.0 / 255), 0.0f}));
+    EXPECT_EQ(float(Pool.frequency), 22050);
+    EXPECT_EQ(Pool.sample_bits, 8);
+}
+
+// The resample preferences, all of them.
+struct ResamplePreferences {
+    float frequency = Prefs.f_resample_freq;
+    bool mono = Prefs.f_resample_mono;
+    int32 bits = Prefs.f_resample_bits;
+    int32 ml = Prefs.f_resample_ml;
+    int32 mr = Prefs.f_resample_mr;
+    int32 sl = Prefs.f_resample_sl;
+    int32 sr = Prefs.f_resample_sr;
+    bool operator==(const ResamplePreferences&) const = default;
+};
+
+constexpr int32 kNoItem = -1;
+
+// A resample window over a document, with a recording main window; the levels in the
+// preferences differ from each other.
+class ResampleWindowTest : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(kHeadlessDisplay);
+        main_window->Run();
+        Pool.main_window = main_window;
+        Prefs.f_resample_freq = 11025;
+        Prefs.f_resample_mono = false;
+        Prefs.f_resample_bits = 12;
+        Prefs.f_resample_ml = 30;
+        Prefs.f_resample_mr = 70;
+        Prefs.f_resample_sl = 80;
+        Prefs.f_resample_sr = 90;
+    }
+    void TearDown() override {
+        driver.reset();
+        Pool.main_window = nullptr;
+    }
+
+    ResampleWindow* Open(int32 channels, float frequency, int32 bits) {
+        driver.reset();
+        document.reset();
+        document = std::make_unique<PoolDocument>(channels, 100, frequency);
+        Pool.sample_bits = bits;
+        auto* window = new ResampleWindow(BPoint(300, 200));
+        driver = std::make_unique<WindowDriver>(window);
+        return window;
+    }
+    struct Shown ShownBy(ResampleWindow* window);
+    BView* Find(ResampleWindow* window, const char* name) {
+        BView* view = nullptr;
+        driver->InWindow([&] { view = window->FindView(name); });
+        return view;
+    }
+    void Choose(ResampleWindow* window, const char* name) {
+        ClickView(*driver, Find(window, name));
+    }
+    int32 Posted(uint32 code) {
+        EXPECT_TRUE(main_window->WaitUntilIdle(WindowDriver::kTimeout));
+        return main_window->CountReceived(code);
+    }
+
+    SettingsHome home;
+    RecordingWindow* main_window = new RecordingWindow;
+    WindowDriver main_driver{main_window};
+    std::unique_ptr<PoolDocument> document;
+    std::unique_ptr<WindowDriver> driver;
+};
+
+// What the window shows, read under its lock.
+struct Shown {
+    float rate = 0;
+    int32 bits = 0;
+    int32 rate_value = 0;
+    int32 rate_item = kNoItem;
+    int32 bits_value = 0;
+    int32 bits_item = kNoItem;
+    bool mono = false;
+    bool stereo = false;
+    int32 left = 0;
+    int32 right = 0;
+    bool levels_enabled = false;
+
+    static Shown Of(ResampleWindow* window) {
+        Shown shown;
+        shown.rate = window->rate;
+        shown.bits = window->bits;
+        shown.rate_value = window->rate_control->Value();
+        shown.rate_item = window->rate_list->CurrentSelection();
+        shown.bits_value = window->bits_control->Value();
+        shown.bits_item = window->bits_list->CurrentSelection();
+        shown.mono = window->mono_button->Value() == B_CONTROL_ON;
+        shown.stereo = window->stereo_button->Value() == B_CONTROL_ON;
+        shown.left = window->left_level->Value();
+        shown.right = window->right_level->Value();
+        shown.levels_enabled = window->left_level->IsEnabled();
+        EXPECT_EQ(window->right_level->IsEnabled(), shown.levels_enabled);
+        return shown;
+    }
+};
+
+Shown ResampleWindowTest::ShownBy(ResampleWindow* window) {
+    Shown shown;
+    driver->InWindow([&] { shown = Shown::Of(window); });
+    return shown;
+}
+
+TEST_F(ResampleWindowTest, ShowsTheDocumentsValues) {
+    struct Case {
+        int32 channels;
+        float frequency;
+        int32 bits;
+        int32 rate_item;
+        int32 bits_item;
+        int32 left;
+        int32 right;
+    };
+    const Case cases[] = {
+        {2, 44100, 16, 1, 1, 30, 70},
+        {1, 22050, 8, 3, 0, 80, 90},
+        {2, 30000, 32, kNoItem, 2, 30, 70},
+        {1, 48000, 24, 0, 2, 80, 90},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(testing::Message() << test.channels << " channels at " << test.frequency);
+        ResampleWindow* window = Open(test.channels, test.frequency, test.bits);
+        const Shown shown = ShownBy(window);
+        EXPECT_EQ(shown.rate, test.frequency);
+        EXPECT_EQ(shown.rate_value, int32(test.frequency));
+        EXPECT_EQ(shown.rate_item, test.rate_item);
+        EXPECT_EQ(shown.bits, test.bits);
+        EXPECT_EQ(shown.bits_value, test.bits);
+        EXPECT_EQ(shown.bits_item, test.bits_item);
+        EXPECT_EQ(shown.mono, test.channels == 1);
+        EXPECT_EQ(shown.stereo, test.channels == 2);
+        EXPECT_EQ(shown.left, test.left);
+        EXPECT_EQ(shown.right, test.right);
+        EXPECT_FALSE(shown.levels_enabled);
+        driver->InWindow([&] {
+            EXPECT_STREQ(window->Title(), "RESAMPLE_WINDOW");
+            EXPECT_EQ(window->Feel(), B_MODAL_APP_WINDOW_FEEL);
+            EXPECT_EQ(window->Frame(), BRect(125, 100, 475, 300));
+            int32 min = 0;
+            int32 max = 0;
+            window->rate_control->GetLimitValues(&min, &max);
+            EXPECT_EQ(min, 4000);
+            EXPECT_EQ(max, 48000);
+        });
+    }
+}
+
+// An item or a typed number; the list shows the item of the rate or bits chosen, if any.
+struct Choice {
+    int32 item;
+    const char* typed;
+    float value;
+    int32 selected;
+};
+
+TEST_F(ResampleWindowTest, TheRateFollowsTheListAndTheSpinControlWithinItsRange) {
+    const Choice choices[] = {
+        {6, nullptr, 11025, 6},           {kNoItem, "30000", 30000, kNoItem},
+        {kNoItem, "3000", 4000, kNoItem}, {kNoItem, "60000", 48000, 0},
+        {kNoItem, "22050", 22050, 3},     {7, nullptr, 8000, 7},
+    };
+    ResampleWindow* window = Open(2, 44100, 16);
+    for (const Choice& choice : choices) {
+        SCOPED_TRACE(choice.value);
+        if (choice.typed != nullptr)
+            TypeInto(*driver, window->rate_control, choice.typed);
+        else
+            ClickItem(*driver, window->rate_list, choice.item);
+        const Shown shown = ShownBy(window);
+        EXPECT_EQ(shown.rate, choice.value);
+        EXPECT_EQ(shown.rate_value, int32(choice.value));
+        EXPECT_EQ(shown.rate_item, choice.selected);
+    }
+    EXPECT_EQ(float(Pool.frequency), 44100);
+}
+
+TEST_F(ResampleWindowTest, TheBitsFollowTheListAndTheSpinControl) {
+    const Choice choices[] = {
+        {kNoItem, "12", 12, 1}, {0, nullptr, 8, 0},     {kNoItem, "24", 24, 2},
+        {kNoItem, "2", 4, 0},   {kNoItem, "40", 32, 2}, {1, nullptr, 16, 1},
+    };
+    ResampleWindow* window = Open(1, 44100, 16);
+    for (const Choice& choice : choices) {
+        SCOPED_TRACE(choice.value);
+        if (choice.typed != nullptr)
+            TypeInto(*driver, window->bits_control, choice.typed);
+        else
+            ClickItem(*driver, window->bits_list, choice.item);
+        const Shown shown = ShownBy(window);
+        EXPECT_EQ(shown.bits, int32(choice.value));
+        EXPECT_EQ(shown.bits_value, int32(choice.value));
+        EXPECT_EQ(shown.bits_item, choice.selected);
+    }
+}
+
+// The levels are enabled only for a change of the channel count, and then show the mix of that
+// change as the preferences have it now.
+TEST_F(ResampleWindowTest, ANewChannelCountEnablesAndLoadsTheLevels) {
+    for (int32 channels : {1, 2}) {
+        SCOPED_TRACE(testing::Message() << channels << " channels");
+        ResampleWindow* window = Open(channels, 44100, 16);
+        Prefs.f_resample_ml = 35;
+        Prefs.f_resample_sr = 95;
+        Choose(window, channels == 1 ? "stereo" : "mono");
+        Shown shown = ShownBy(window);
+        EXPECT_TRUE(shown.levels_enabled);
+        EXPECT_EQ(shown.left, channels == 1 ? 80 : 35);
+        EXPECT_EQ(shown.right, channels == 1 ? 95 : 70);
+        Choose(window, channels == 1 ? "mono" : "stereo");
+        shown = ShownBy(window);
+        EXPECT_FALSE(shown.levels_enabled);
+        Prefs.f_resample_ml = 30;
+        Prefs.f_resample_sr = 90;
+    }
+}
+
+TEST_F(ResampleWindowTest, ApplyStoresTheChoicesAndAsksForTheConversion) {
+    for (int32 channels : {1, 2}) {
+        SCOPED_TRACE(testing::Message() << channels << " channels");
+        ResampleWindow* window = Open(channels, 44100, 16);
+        const DocumentState document_before = DocumentState::OfPool();
+        ResamplePreferences expected;
+        ClickItem(*driver, window->rate_list, 3);
+        Choose(window, channels == 1 ? "stereo" : "mono");
+        TypeInto(*driver, window->left_level, "140");
+        ClickItem(*driver, window->bits_list, 0);
+        const int32 requests = Posted(DO_RESAMPLE);
+        ClickToClose(*driver, Find(window, "APPLY"));
+        ASSERT_TRUE(WaitUntilGone(window));
+        EXPECT_EQ(Posted(DO_RESAMPLE), requests + 1);
+        expected.frequency = 22050;
+        expected.mono = channels == 2;
+        expected.bits = 8;
+        (channels == 1 ? expected.sl : expected.ml) = 140;
+        EXPECT_EQ(ResamplePreferences(), expected);
+        EXPECT_EQ(DocumentState::OfPool(), document_before);
+        Prefs.f_resample_ml = 30;
+        Prefs.f_resample_sl = 80;
+    }
+}
+
+TEST_F(ResampleWindowTest, CancelAndTheCloseBoxChangeNothing) {
+    for (bool close_box : {false, true}) {
+        SCOPED_TRACE(close_box ? "close box" : "CANCEL");
+        ResampleWindow* window = Open(2, 44100, 16);
+        const DocumentState document_before = DocumentState::OfPool();
+        const ResamplePreferences preferences_before;
+        const int32 requests = Posted(DO_RESAMPLE);
+        ClickItem(*driver, window->rate_list, 5);
+        Choose(window, "mono");
+        TypeInto(*driver, window->right_level, "10");
+        TypeInto(*driver, window->bits_control, "20");
+        if (close_box)
+            driver->window->PostMessage(B_QUIT_REQUESTED);
+        else
+            ClickToClose(*driver, Find(window, "CANCEL"));
+        ASSERT_TRUE(WaitUntilGone(window));
+        EXPECT_EQ(ResamplePreferences(), preferences_before);
+        EXPECT_EQ(DocumentState::OfPool(), document_before);
+        EXPECT_EQ(Posted(DO_RESAMPLE), requests);
+    }
 }
 
 } // namespace
