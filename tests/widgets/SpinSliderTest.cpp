@@ -282,10 +282,10 @@ TEST(SpinSliderWindow, ClosingTheWindowDuringADragEndsTheThread) {
         auto* slider = new SpinSlider(kFrame, "slider", nullptr, new BMessage(kChanged), 0, 100);
         driver.Show({slider});
         StartDrag(&driver, slider);
-        // Quit while the thread waits for the lock; the driver then finds the window gone.
         ASSERT_TRUE(window->Lock());
         KeepChanging(slider, 100000);
-        window->Quit();
+        // The driver quits the window now, with the window still locked (the lock nests) and
+        // the thread waiting for it.
     }
     EXPECT_LT(find_thread(kDragThread), 0);
 }
