@@ -10,9 +10,8 @@
 #include <algorithm>
 #include <cmath>
 
-// The shelf's coefficients divided by a0, so that a sample costs no division.
 struct BassBoostFilter::Coefficients {
-    float b0, b1, b2, a1, a2;
+    float b0, b1, b2, a0, a1, a2;
 };
 
 namespace {
@@ -40,11 +39,13 @@ void BassBoostFilter::FilterBuffer(float* buffer, unsigned long count) {
     float cs = std::cos(w0);
     float a = std::exp(std::log(10.0f) * float(Prefs.f_bassboost_boost) / 40);
     float beta = std::sqrt(a * a + 1 - (a - 1) * (a - 1));
-    float a0 = (a + 1) + (a - 1) * cs + beta * sn;
     Coefficients coefficients = {
-        a * ((a + 1) - (a - 1) * cs + beta * sn) / a0, 2 * a * ((a - 1) - (a + 1) * cs) / a0,
-        a * ((a + 1) - (a - 1) * cs - beta * sn) / a0, -2 * ((a - 1) + (a + 1) * cs) / a0,
-        ((a + 1) + (a - 1) * cs - beta * sn) / a0,
+        a * ((a + 1) - (a - 1) * cs + beta * sn),
+        2 * a * ((a - 1) - (a + 1) * cs),
+        a * ((a + 1) - (a - 1) * cs - beta * sn),
+        (a + 1) + (a - 1) * cs + beta * sn,
+        -2 * ((a - 1) + (a + 1) * cs),
+        (a + 1) + (a - 1) * cs - beta * sn,
     };
     if (channels == 2)
         Shelve<2>(buffer, count / 2, coefficients);
@@ -57,14 +58,14 @@ void BassBoostFilter::FilterBuffer(float* buffer, unsigned long count) {
 template <int32 Channels>
 void BassBoostFilter::Shelve(float* buffer, unsigned long frames,
                              const Coefficients& coefficients) {
-    const auto [b0, b1, b2, a1, a2] = coefficients;
+    const auto [b0, b1, b2, a0, a1, a2] = coefficients;
     History history[2] = {{x1_left, x2_left, y1_left, y2_left},
                           {x1_right, x2_right, y1_right, y2_right}};
     for (unsigned long frame = 0; frame < frames; frame++, buffer += Channels) {
         for (int32 channel = 0; channel < Channels; channel++) {
             History& h = history[channel];
             float x = buffer[channel];
-            float y = b0 * x + b1 * h.x1 + b2 * h.x2 - a1 * h.y1 - a2 * h.y2;
+            float y = (b0 * x + b1 * h.x1 + b2 * h.x2 - a1 * h.y1 - a2 * h.y2) / a0;
             h = {x, h.x1, y, h.y1};
             buffer[channel] = std::clamp(y, -1.0f, 1.0f);
         }

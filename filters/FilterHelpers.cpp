@@ -20,6 +20,8 @@ SpinSlider* AddParameterSlider(BView* parent, float top, const char* label_key, 
         new SpinSlider(BRect(8, top, 192, top + 23), nullptr, Language.get(label_key),
                        new BMessage(VALUES_CHANGED), min, max, B_TRIANGLE_THUMB,
                        B_FOLLOW_LEFT | B_FOLLOW_TOP, B_WILL_DRAW | B_FRAME_EVENTS | B_NAVIGABLE);
+    // The frames are one line high; the bar below the label needs the slider's own height.
+    slider->ResizeToPreferred();
     slider->SetValue(int32(double(preference) * scale));
     parent->AddChild(slider);
     return slider;

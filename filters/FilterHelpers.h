@@ -9,8 +9,8 @@ class SpinSlider;
 
 // The parameter view of a filter window, `width` × `height`: panel grey, following the window.
 BView* NewParameterView(float width, float height);
-// A slider with a triangle thumb at (8, top, 192, top + 23), whose changes reach the filter
-// window as VALUES_CHANGED, added to `parent`. It shows `preference` × `scale`, truncated
+// A slider with a triangle thumb at (8, top, 192), as high as it needs, whose changes reach the
+// filter window as VALUES_CHANGED, added to `parent`. It shows `preference` × `scale`, truncated
 // toward zero (in double precision, so that 0.036 × 1000 shows as 35).
 SpinSlider* AddParameterSlider(BView* parent, float top, const char* label_key, int32 min,
                                int32 max, float preference, float scale = 1);
