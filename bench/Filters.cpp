@@ -81,12 +81,12 @@ private:
             const double time = double(frame) / kRate;
             noise = noise * 1664525 + 1013904223;
             const float hiss = float(int32(noise)) / 2147483648.0f * 0.02f;
-            original[size_t(2 * frame)] =
-                float(0.3 * std::sin(2 * M_PI * 440 * time) + 0.15 * std::sin(2 * M_PI * 97 * time)) +
-                hiss;
-            original[size_t(2 * frame + 1)] =
-                float(0.25 * std::sin(2 * M_PI * 660 * time) + 0.2 * std::sin(2 * M_PI * 55 * time)) -
-                hiss;
+            original[size_t(2 * frame)] = float(0.3 * std::sin(2 * M_PI * 440 * time) +
+                                                0.15 * std::sin(2 * M_PI * 97 * time)) +
+                                          hiss;
+            original[size_t(2 * frame + 1)] = float(0.25 * std::sin(2 * M_PI * 660 * time) +
+                                                    0.2 * std::sin(2 * M_PI * 55 * time)) -
+                                              hiss;
         }
         auto* memory = static_cast<float*>(malloc(size_t(2 * (kFrames - 1) * 4 + 1024)));
         if (memory == nullptr)
@@ -181,10 +181,10 @@ void ApplyFilter(benchmark::State& state, int32 row, std::vector<std::string> ef
     state.SetBytesProcessed(int64(state.iterations()) * kFloats * int64(sizeof(float)));
 }
 
-#define APPLY_FILTER(name, row, target, ...)                                                      \
-    BENCHMARK_CAPTURE(ApplyFilter, name, row, std::vector<std::string>{__VA_ARGS__}, target)      \
-        ->UseManualTime()                                                                         \
-        ->Iterations(3)                                                                           \
+#define APPLY_FILTER(name, row, target, ...)                                                       \
+    BENCHMARK_CAPTURE(ApplyFilter, name, row, std::vector<std::string>{__VA_ARGS__}, target)       \
+        ->UseManualTime()                                                                          \
+        ->Iterations(3)                                                                            \
         ->Unit(benchmark::kMillisecond)
 
 // 50 % is -6.02 dB, 98 % of full scale -0.175 dB; the others are the filters' own defaults:
@@ -230,7 +230,7 @@ void PreviewOneBuffer(benchmark::State& state, int32 row) {
     state.SetLabel(percent < kPreviewTargetPercent ? "meets target" : "MISSES TARGET");
 }
 
-#define PREVIEW(name, row)                                                                        \
+#define PREVIEW(name, row)                                                                         \
     BENCHMARK_CAPTURE(PreviewOneBuffer, name, row)->UseManualTime()->Unit(benchmark::kMicrosecond)
 
 PREVIEW(Amplifier, AMPLIFIER);

@@ -80,10 +80,10 @@ void NormalizeFilter::UpdateValues() {
 
 BView* NormalizeFilter::ConfigView() {
     BView* view = NewParameterView(180, 80);
-    level_control = new SpinControl(BRect(8, 8, 172, 27), "NORMALIZE_LEVEL",
-                                    Language.get("NORMALIZE_LEVEL"), new BMessage(VALUES_CHANGED),
-                                    1, 100, Prefs.f_normalize, 1, B_FOLLOW_LEFT | B_FOLLOW_TOP,
-                                    B_WILL_DRAW | B_FRAME_EVENTS | B_NAVIGABLE);
+    level_control =
+        new SpinControl(BRect(8, 8, 172, 27), "NORMALIZE_LEVEL", Language.get("NORMALIZE_LEVEL"),
+                        new BMessage(VALUES_CHANGED), 1, 100, Prefs.f_normalize, 1,
+                        B_FOLLOW_LEFT | B_FOLLOW_TOP, B_WILL_DRAW | B_FRAME_EVENTS | B_NAVIGABLE);
     level_control->SetDivider(120);
     view->AddChild(level_control);
     return view;

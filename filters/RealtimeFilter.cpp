@@ -80,18 +80,12 @@ struct FilterMaker {
 };
 
 const FilterMaker kMakers[] = {
-    {"ROOM", Make<RoomWindow>},
-    {"DELAY", Make<DelayWindow>},
-    {"REVERB", Make<ReverbWindow>},
-    {"BASSBOOST", Make<BassBoostFilter>},
-    {"INVERT", Make<InvertFilter>},
-    {"SWAP", Make<SwapFilter>},
-    {"AMPLIFIER", Make<AmplifierFilter>},
-    {"COMPRESSOR", Make<CompressorFilter>},
-    {"SILENCE", Make<SilenceFilter>},
-    {"FADE_IN", Make<FadeInFilter>},
-    {"FADE_OUT", Make<FadeOutFilter>},
-    {"NORMALIZE", Make<NormalizeFilter>},
+    {"ROOM", Make<RoomWindow>},           {"DELAY", Make<DelayWindow>},
+    {"REVERB", Make<ReverbWindow>},       {"BASSBOOST", Make<BassBoostFilter>},
+    {"INVERT", Make<InvertFilter>},       {"SWAP", Make<SwapFilter>},
+    {"AMPLIFIER", Make<AmplifierFilter>}, {"COMPRESSOR", Make<CompressorFilter>},
+    {"SILENCE", Make<SilenceFilter>},     {"FADE_IN", Make<FadeInFilter>},
+    {"FADE_OUT", Make<FadeOutFilter>},    {"NORMALIZE", Make<NormalizeFilter>},
 };
 
 RealtimeFilter* NewFilterNamed(const char* name, bool realtime) {
@@ -210,9 +204,9 @@ RealtimeFilter::RealtimeFilter(const char* name, bool realtime)
         NewButton(BRect(right - 78, bottom - 30, right - 8, bottom - 8), "APPLY", SET_FILTER));
     base->AddChild(NewButton(BRect(right - 153, bottom - 30, right - 83, bottom - 8), "CANCEL",
                              B_QUIT_REQUESTED));
-    bypass = new BCheckBox(BRect(8, bottom - 28, right - 153, bottom - 8), "BYPASS",
-                           Language.get("BYPASS"), nullptr, B_FOLLOW_BOTTOM,
-                           B_WILL_DRAW | B_NAVIGABLE);
+    bypass =
+        new BCheckBox(BRect(8, bottom - 28, right - 153, bottom - 8), "BYPASS",
+                      Language.get("BYPASS"), nullptr, B_FOLLOW_BOTTOM, B_WILL_DRAW | B_NAVIGABLE);
     // A filter that may not preview keeps the sound as it is, and the user cannot change that.
     if (!realtime) {
         bypass->SetValue(B_CONTROL_ON);

@@ -53,7 +53,7 @@ public:
     float frequency = 0;
     int32 channels = 0;
     int32 pass = 0;
-    // Floats of the whole run; 64 bits, as a long selection has more floats than an int32 holds.
+    // Floats of the whole run; 64 bits, as a long selection may hold more than an int32 counts.
     int64 size = 0;
     BCheckBox* bypass = nullptr;
     // The registry row the filter was made from; what a repeat of it runs.

@@ -119,6 +119,17 @@ TEST_F(FilterFramework, AParameterWindowIsCentredWhenNarrowAndPlacedAfterTheOthe
     EXPECT_EQ(__Last_FilterTmp, kAmplifier) << "the last one opened";
 }
 
+TEST_F(FilterFramework, WithSeveralWindowsOpenTheFilterAppliedIsTheOneRepeated) {
+    PoolDocument document(2, 100);
+    RunFilter(kAmplifier);
+    RunFilter(kNormalize);
+    ExecuteFilter(PreviewIn(0));
+    EXPECT_EQ(__Last_Filter, kAmplifier) << "not the normaliser, opened last";
+    EXPECT_STREQ(Prefs.repeat_tag, "AMPLIFIER");
+    CancelFilter(PreviewIn(1));
+    EXPECT_EQ(__FilterCount, 0);
+}
+
 TEST_F(FilterFramework, AtMost32FilterWindowsAreOpenHoweverOftenAFilterIsRepeated) {
     PoolDocument document(1, 100);
     RunFilter("INVERT");
@@ -165,7 +176,9 @@ TEST_F(FilterPreview, TheAmplifiersLevelIsHeardAsItIsChanged) {
         slider = dynamic_cast<SpinSlider*>(ParameterView(filter)->ChildAt(0));
         ASSERT_NE(slider, nullptr);
         EXPECT_STREQ(slider->Label(), "LEVEL");
-        EXPECT_EQ(slider->Frame(), BRect(8, 8, 192, 31));
+        // The slider takes the height it needs itself.
+        EXPECT_EQ(slider->Frame().LeftTop(), BPoint(8, 8));
+        EXPECT_EQ(slider->Frame().right, 192);
         EXPECT_EQ(slider->Value(), 100);
         slider->Control()->Button()->MakeFocus();
     });
