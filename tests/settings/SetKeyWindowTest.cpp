@@ -1,0 +1,341 @@
+#include "settings/SetKeyWindow.h"
+
+#include "keys/Shortcut.h"
+#include "settings/KeyControl.h"
+#include "settings/KeyItem.h"
+#include "settings/PrefKeys.h"
+
+#include <TempFolder.h>
+#include <WindowDriver.h>
+
+#include <Application.h>
+#include <InterfaceDefs.h>
+#include <OutlineListView.h>
+#include <Screen.h>
+#include <StringView.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+constexpr uint32 kSettle = 'sttl';
+const BRect kPageFrame(5, 15, 344, 304);
+// Points of the set-key window.
+const BPoint kPrimary(150, 45);
+const BPoint kAlternate(150, 75);
+const BPoint kClearPrimary(250, 47);
+const BPoint kClearAlternate(250, 77);
+const BPoint kApply(250, 130);
+const BPoint kCancel(160, 130);
+
+// The application that the menus' "chgL" goes to: it counts them.
+class MenusApplication : public BApplication {
+public:
+    MenusApplication() : BApplication("application/x-vnd.Vexo-KeysTest") {}
+    void MessageReceived(BMessage* message) override {
+        if (message->what == PrefKeys::kMenusChanged)
+            menu_changes++;
+        else if (message->what == kSettle)
+            settled++;
+        else
+            BApplication::MessageReceived(message);
+    }
+    thread_id RunWithoutArguments() {
+        const char* argv[] = {"test_settings"};
+        return RunWithArguments(1, argv);
+    }
+    std::atomic<int32> menu_changes{0};
+    std::atomic<int32> settled{0};
+};
+
+std::string IdentifierAt(int32 index) {
+    std::unique_ptr<char[]> id(KeyBind.GetID(index));
+    return id != nullptr ? id.get() : "";
+}
+
+// The default bindings, a running application, and the key-binding page in a window that
+// stands for the preferences window.
+class SetKeyWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        KeyBind.InstallDefaults();
+        running = std::thread([this] {
+            // The application is made by the thread that runs it, which holds its lock until then.
+            auto* made = new MenusApplication();
+            application = made;
+            made->RunWithoutArguments();
+        });
+        while (application == nullptr)
+            snooze(1000);
+        page_driver = std::make_unique<WindowDriver>(
+            new BWindow(BRect(100, 100, 449, 419), "Prefs", B_TITLED_WINDOW, 0));
+        page = new PrefKeys(kPageFrame);
+        page_driver->Show({page});
+        list = dynamic_cast<BOutlineListView*>(page_driver->window->FindView("key list"));
+        ASSERT_NE(list, nullptr);
+    }
+    void TearDown() override {
+        key_driver.reset();
+        page_driver.reset();
+        application.load()->PostMessage(B_QUIT_REQUESTED);
+        running.join();
+        delete application.load();
+        KeyBind.InstallDefaults();
+    }
+
+    // Waits until the application has handled everything posted to it so far.
+    void SettleApplication() {
+        int32 wanted = application.load()->settled + 1;
+        application.load()->PostMessage(kSettle);
+        for (int attempt = 0; attempt < 500 && application.load()->settled < wanted; attempt++)
+            snooze(10000);
+    }
+    int32 MenuChanges() {
+        SettleApplication();
+        return application.load()->menu_changes;
+    }
+
+    int32 RowOf(const char* id) const {
+        for (int32 row = 0; row < list->FullListCountItems(); row++) {
+            if (IdentifierAt(row) == id)
+                return row;
+        }
+        return -1;
+    }
+    KeyItem* LineOf(const char* id) const {
+        return dynamic_cast<KeyItem*>(list->FullListItemAt(RowOf(id)));
+    }
+    BPoint PointOf(BListItem* line) const {
+        BRect frame = list->ConvertToWindow(list->ItemFrame(list->IndexOf(line)));
+        return BPoint(frame.left + 40, (frame.top + frame.bottom) / 2);
+    }
+    // Opens the group of a line with a click on its heading's triangle.
+    void ExpandGroupOf(const char* id) {
+        BListItem* heading = list->Superitem(LineOf(id));
+        if (heading->IsExpanded())
+            return;
+        BRect frame = list->ConvertToWindow(list->ItemFrame(list->IndexOf(heading)));
+        page_driver->Click(BPoint(frame.left + 6, (frame.top + frame.bottom) / 2));
+    }
+    void DoubleClick(BListItem* line) {
+        page_driver->Click(PointOf(line));
+        page_driver->Click(PointOf(line), 2);
+    }
+
+    // The open set-key windows.
+    std::vector<SetKeyWindow*> SetKeyWindows() const {
+        std::vector<SetKeyWindow*> windows;
+        for (int32 index = 0; BWindow* window = be_app->WindowAt(index); index++) {
+            if (auto* set_key = dynamic_cast<SetKeyWindow*>(window))
+                windows.push_back(set_key);
+        }
+        return windows;
+    }
+    // Double-clicks the binding's line, its group opened first, and drives the window it opens.
+    void OpenFor(const char* id) {
+        ExpandGroupOf(id);
+        size_t before = SetKeyWindows().size();
+        DoubleClick(LineOf(id));
+        std::vector<SetKeyWindow*> windows = SetKeyWindows();
+        ASSERT_EQ(windows.size(), before + 1);
+        key_driver = std::make_unique<WindowDriver>(windows.back());
+        key_driver->InWindow([] {});
+    }
+    KeyControl* Control(int32 row) const {
+        return dynamic_cast<KeyControl*>(key_driver->window->ChildAt(0)->ChildAt(2 + row));
+    }
+    void PressIn(BPoint control, char raw_char, uint32 modifier_keys = 0) {
+        key_driver->Click(control);
+        key_driver->Key(raw_char, modifier_keys);
+    }
+    // Clicks a button that closes the window, and waits until it has gone.
+    void ClickClosing(BPoint button) {
+        BMessenger window(key_driver->window);
+        key_driver->Mouse(B_MOUSE_DOWN, button);
+        BMessage up(B_MOUSE_UP);
+        up.AddPoint("where", button);
+        up.AddInt32("buttons", 0);
+        key_driver->window->PostMessage(&up);
+        for (int attempt = 0; attempt < 500 && window.IsValid(); attempt++)
+            snooze(10000);
+        ASSERT_FALSE(window.IsValid());
+        key_driver.reset();
+        if (page_driver != nullptr)
+            page_driver->InWindow([] {});
+    }
+
+    SettingsHome home;
+    std::atomic<MenusApplication*> application{nullptr};
+    std::thread running;
+    std::unique_ptr<WindowDriver> page_driver;
+    std::unique_ptr<WindowDriver> key_driver;
+    PrefKeys* page = nullptr;
+    BOutlineListView* list = nullptr;
+};
+
+} // namespace
+
+TEST_F(SetKeyWindowTest, OpensCentredOnTheScreenLaidOutForTheBinding) {
+    OpenFor("FILE_SAVE");
+    BWindow* window = key_driver->window;
+    EXPECT_STREQ(window->Title(), "SET_KEY_WINDOW");
+    EXPECT_EQ(window->Frame().Width(), 300);
+    EXPECT_EQ(window->Frame().Height(), 150);
+    BRect screen = BScreen().Frame();
+    EXPECT_EQ(window->Frame().left + 150, (screen.left + screen.right) / 2);
+    EXPECT_EQ(window->Frame().top + 75, (screen.top + screen.bottom) / 2);
+    KeyControl* primary = Control(0);
+    KeyControl* alternate = Control(1);
+    ASSERT_NE(primary, nullptr);
+    ASSERT_NE(alternate, nullptr);
+    EXPECT_EQ(primary->Frame(), BRect(8, 38, 204, 57));
+    EXPECT_EQ(alternate->Frame(), BRect(8, 68, 204, 87));
+    EXPECT_TRUE(primary->MenuMode()) << "FILE_SAVE is a menu item";
+    EXPECT_FALSE(alternate->MenuMode());
+    EXPECT_EQ(primary->Divider(),
+              std::max(primary->StringWidth("PRIMARY"), primary->StringWidth("ALTERNATE")) + 8);
+    EXPECT_EQ(alternate->Divider(), primary->Divider());
+    EXPECT_EQ(primary->GetKey(), 'S');
+    EXPECT_EQ(primary->GetMod(), B_COMMAND_KEY);
+    EXPECT_EQ(alternate->GetKey(), 0);
+    auto* label = dynamic_cast<BStringView*>(window->FindView("label"));
+    ASSERT_NE(label, nullptr);
+    EXPECT_STREQ(label->Text(), "FILE_SAVE");
+}
+
+TEST_F(SetKeyWindowTest, ApplyInstallsTheShortcutUpdatesTheLineAndTellsTheApplication) {
+    OpenFor("FILE_SAVE");
+    PressIn(kPrimary, 's', B_SHIFT_KEY | B_COMMAND_KEY);
+    ClickClosing(kApply);
+    EXPECT_EQ(KeyBind.GetKey("FILE_SAVE"), 'S');
+    EXPECT_EQ(KeyBind.GetMod("FILE_SAVE"), 0x03);
+    EXPECT_EQ(KeyBind.GetMessage("FILE_SAVE"), uint32('Bsav'));
+    EXPECT_TRUE(KeyBind.IsMenuItem("FILE_SAVE"));
+    KeyItem* line = LineOf("FILE_SAVE");
+    EXPECT_EQ(line->Key(), 'S');
+    EXPECT_EQ(line->Mod(), 0x03);
+    EXPECT_TRUE(list->IsExpanded(RowOf("FILE_MENU2"))) << "the line is refreshed in place";
+    EXPECT_EQ(MenuChanges(), 1);
+}
+
+TEST_F(SetKeyWindowTest, DeleteIsNoMenuShortcutButAnAlternateOne) {
+    OpenFor("FILE_SAVE");
+    PressIn(kPrimary, B_DELETE);
+    PressIn(kAlternate, B_DELETE);
+    ClickClosing(kApply);
+    EXPECT_EQ(KeyBind.GetKey("FILE_SAVE"), 'S');
+    EXPECT_EQ(KeyBind.GetMod("FILE_SAVE"), B_COMMAND_KEY);
+    EXPECT_EQ(KeyBind.GetKeyAlt("FILE_SAVE"), B_DELETE);
+    EXPECT_EQ(KeyBind.GetModAlt("FILE_SAVE"), 0);
+}
+
+TEST_F(SetKeyWindowTest, ClearLeavesAMenuCommandWithCommandAndNoKey) {
+    OpenFor("FILE_OPEN");
+    key_driver->Click(kClearPrimary);
+    key_driver->Click(kClearAlternate);
+    ClickClosing(kApply);
+    EXPECT_EQ(KeyBind.GetKey("FILE_OPEN"), 0);
+    EXPECT_EQ(KeyBind.GetMod("FILE_OPEN"), B_COMMAND_KEY);
+    EXPECT_EQ(KeyBind.GetKeyAlt("FILE_OPEN"), 0);
+    EXPECT_EQ(KeyBind.GetModAlt("FILE_OPEN"), 0);
+}
+
+TEST_F(SetKeyWindowTest, AFunctionKeyOfACommandOutsideTheMenusIsCode18) {
+    OpenFor("TRANSPORT_PLAY");
+    EXPECT_FALSE(Control(0)->MenuMode());
+    key_driver->Click(kPrimary);
+    key_driver->Key(B_FUNCTION_KEY, 0, B_F5_KEY);
+    ClickClosing(kApply);
+    EXPECT_EQ(KeyBind.GetKey("TRANSPORT_PLAY"), 18);
+    EXPECT_EQ(KeyBind.GetMod("TRANSPORT_PLAY"), 0);
+}
+
+TEST_F(SetKeyWindowTest, InvokingAHeadingOpensNothing) {
+    BListItem* file = list->FullListItemAt(RowOf("FILE_MENU2"));
+    page_driver->Click(PointOf(file));
+    page_driver->Key(B_RETURN);
+    DoubleClick(list->FullListItemAt(RowOf("EDIT_MENU2")));
+    EXPECT_TRUE(SetKeyWindows().empty());
+}
+
+TEST_F(SetKeyWindowTest, ReturnOnALineOpensItsWindow) {
+    ExpandGroupOf("UNDO");
+    page_driver->Click(PointOf(LineOf("UNDO")));
+    page_driver->Key(B_RETURN);
+    ASSERT_EQ(SetKeyWindows().size(), 1u);
+    key_driver = std::make_unique<WindowDriver>(SetKeyWindows().front());
+    key_driver->InWindow([] {});
+    EXPECT_EQ(Control(0)->GetKey(), 'Z');
+}
+
+TEST_F(SetKeyWindowTest, CancelChangesNothing) {
+    OpenFor("FILE_SAVE");
+    PressIn(kPrimary, 'k');
+    ClickClosing(kCancel);
+    EXPECT_EQ(KeyBind.GetKey("FILE_SAVE"), 'S');
+    EXPECT_EQ(LineOf("FILE_SAVE")->Key(), 'S');
+    EXPECT_EQ(MenuChanges(), 0);
+}
+
+TEST_F(SetKeyWindowTest, TwoWindowsAppliedInTurnBothShowInTheList) {
+    OpenFor("FILE_SAVE");
+    std::unique_ptr<WindowDriver> first = std::move(key_driver);
+    OpenFor("FILE_QUIT");
+    std::unique_ptr<WindowDriver> second = std::move(key_driver);
+    key_driver = std::move(first);
+    PressIn(kPrimary, 'w');
+    ClickClosing(kApply);
+    EXPECT_EQ(LineOf("FILE_SAVE")->Key(), 'W') << "not only the line invoked last";
+    key_driver = std::move(second);
+    PressIn(kPrimary, 'e');
+    ClickClosing(kApply);
+    EXPECT_EQ(LineOf("FILE_SAVE")->Key(), 'W');
+    EXPECT_EQ(LineOf("FILE_QUIT")->Key(), 'E');
+    EXPECT_EQ(MenuChanges(), 2);
+}
+
+// The page goes when another page or another language is picked while the window is open.
+TEST_F(SetKeyWindowTest, ApplyAfterThePageWentAwayStillInstallsAndTellsTheApplication) {
+    OpenFor("FILE_SAVE");
+    page_driver->InWindow([&] {
+        page->RemoveSelf();
+        delete page;
+        page_driver->window->AddChild(
+            new BView(kPageFrame, "Prefs general", B_FOLLOW_ALL, B_WILL_DRAW));
+    });
+    PressIn(kPrimary, 'g');
+    ClickClosing(kApply);
+    EXPECT_EQ(KeyBind.GetKey("FILE_SAVE"), 'G');
+    EXPECT_EQ(MenuChanges(), 1);
+}
+
+TEST_F(SetKeyWindowTest, ApplyRefreshesTheKeyPageShownAgain) {
+    OpenFor("FILE_SAVE");
+    page_driver->InWindow([&] {
+        page->RemoveSelf();
+        delete page;
+        page = new PrefKeys(kPageFrame);
+        page_driver->window->AddChild(page);
+        list = dynamic_cast<BOutlineListView*>(page_driver->window->FindView("key list"));
+    });
+    PressIn(kPrimary, 'g');
+    ClickClosing(kApply);
+    EXPECT_EQ(LineOf("FILE_SAVE")->Key(), 'G');
+    EXPECT_EQ(MenuChanges(), 1);
+}
+
+TEST_F(SetKeyWindowTest, ApplyAfterThePagesWindowWentAwayStillInstalls) {
+    OpenFor("FILE_SAVE");
+    page_driver.reset();
+    PressIn(kPrimary, 'g');
+    ClickClosing(kApply);
+    EXPECT_EQ(KeyBind.GetKey("FILE_SAVE"), 'G');
+    EXPECT_EQ(MenuChanges(), 1);
+}
