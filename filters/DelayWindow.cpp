@@ -1,28 +1,13 @@
 #include "filters/DelayWindow.h"
 
-#include "filters/FilterHelpers.h"
 #include "lang/ZuLanguageClass.h"
 #include "settings/Preferences.h"
 
-namespace {
-constexpr float kDelayScale = 1000;
-constexpr float kGainScale = 100;
-} // namespace
-
 DelayWindow::DelayWindow(bool realtime) : EchoFilter(Language.get("DELAY"), realtime, 1) {}
 
-void DelayWindow::UpdateValues() {
-    Prefs.f_delay_delay = SliderPreference(delay_slider, kDelayScale);
-    Prefs.f_delay_gain = SliderPreference(gain_slider, kGainScale);
-    RequestClear();
-}
-
-BView* DelayWindow::ConfigView() {
-    BView* view = NewParameterView(200, 100);
-    delay_slider =
-        AddParameterSlider(view, 8, "DELAY_MS", 1, 500, Prefs.f_delay_delay, kDelayScale);
-    gain_slider = AddParameterSlider(view, 48, "GAIN", 1, 200, Prefs.f_delay_gain, kGainScale);
-    return view;
+std::vector<EchoFilter::Parameter> DelayWindow::Parameters() {
+    return {{&delay_slider, "DELAY_MS", 1, 500, &Prefs.f_delay_delay, 1000},
+            {&gain_slider, "GAIN", 1, 200, &Prefs.f_delay_gain, 100}};
 }
 
 // The ring keeps the dry input, so each sound is heard once more and no further.

@@ -7,9 +7,7 @@ class DelayWindow : public EchoFilter {
 public:
     explicit DelayWindow(bool realtime);
 
-    void UpdateValues() override;
-    BView* ConfigView() override;
-
 protected:
+    std::vector<Parameter> Parameters() override;
     void Echo(float* samples, unsigned long count) override;
 };

@@ -2,6 +2,8 @@
 
 #include "filters/FilterHelpers.h"
 
+#include <View.h>
+
 #include <new>
 
 EchoFilter::EchoFilter(const char* name, bool realtime, int32 ring_seconds)
@@ -42,8 +44,23 @@ int32 EchoFilter::Distance(float frames) const {
     return int32(std::min(frames, float(ring_frames))) * channels;
 }
 
-void EchoFilter::RequestClear() {
+void EchoFilter::UpdateValues() {
+    for (const Parameter& parameter : Parameters())
+        *parameter.preference = SliderPreference(*parameter.slider, parameter.scale);
     clear_requested.store(true, std::memory_order_release);
+}
+
+BView* EchoFilter::ConfigView() {
+    const std::vector<Parameter> parameters = Parameters();
+    BView* view = NewParameterView(200, 20 + 40 * float(parameters.size()));
+    float top = 8;
+    for (const Parameter& parameter : parameters) {
+        *parameter.slider =
+            AddParameterSlider(view, top, parameter.label_key, parameter.min, parameter.max,
+                               *parameter.preference, parameter.scale);
+        top += 40;
+    }
+    return view;
 }
 
 void EchoFilter::ClearRing() {

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "app/Relaxed.h"
 #include "filters/RealtimeFilter.h"
 
 #include <algorithm>
 #include <array>
 #include <atomic>
 #include <memory>
+#include <vector>
 
 class SpinSlider;
 
@@ -13,6 +15,9 @@ class SpinSlider;
 // floats like the buffers it serves and lasts `ring_seconds`. A parameter change empties it: the
 // window's thread only asks for that, and the next FilterBuffer call (in the sound player's
 // thread during the preview) does it before processing, so the two threads never share the ring.
+//
+// The parameter view has one slider per parameter, top to bottom, each showing its preference
+// times its scale.
 class EchoFilter : public RealtimeFilter {
 public:
     EchoFilter(const char* name, bool realtime, int32 ring_seconds);
@@ -20,6 +25,8 @@ public:
     bool InitFilter(float frequency, long channels, long pass, long size) override;
     void DeAllocate() override;
     void FilterBuffer(float* buffer, unsigned long count) final;
+    void UpdateValues() override;
+    BView* ConfigView() override;
 
     std::unique_ptr<float[]> buffer;
     int32 buffer_length = 0;
@@ -28,6 +35,18 @@ public:
     SpinSlider* gain_slider = nullptr;
 
 protected:
+    // A slider of the parameter view and the preference it sets: its value ÷ `scale`.
+    struct Parameter {
+        SpinSlider** slider;
+        const char* label_key;
+        int32 min;
+        int32 max;
+        Relaxed<float>* preference;
+        float scale;
+    };
+
+    // The parameters, in the order of their sliders.
+    virtual std::vector<Parameter> Parameters() = 0;
     // Processes `count` floats; the ring is allocated.
     virtual void Echo(float* samples, unsigned long count) = 0;
 
@@ -42,9 +61,6 @@ protected:
     template <size_t Taps, typename Process>
     void ForEachRun(float* samples, unsigned long count, const std::array<int32, Taps>& distances,
                     Process process);
-
-    // Empties the ring before the next buffer is processed.
-    void RequestClear();
 
 private:
     void ClearRing();

@@ -1,28 +1,13 @@
 #include "filters/ReverbWindow.h"
 
-#include "filters/FilterHelpers.h"
 #include "lang/ZuLanguageClass.h"
 #include "settings/Preferences.h"
 
-namespace {
-constexpr float kDelayScale = 1000;
-constexpr float kGainScale = 200;
-} // namespace
-
 ReverbWindow::ReverbWindow(bool realtime) : EchoFilter(Language.get("REVERB"), realtime, 1) {}
 
-void ReverbWindow::UpdateValues() {
-    Prefs.f_reverb_delay = SliderPreference(delay_slider, kDelayScale);
-    Prefs.f_reverb_gain = SliderPreference(gain_slider, kGainScale);
-    RequestClear();
-}
-
-BView* ReverbWindow::ConfigView() {
-    BView* view = NewParameterView(200, 100);
-    delay_slider =
-        AddParameterSlider(view, 8, "DELAY_MS", 1, 500, Prefs.f_reverb_delay, kDelayScale);
-    gain_slider = AddParameterSlider(view, 48, "GAIN", 1, 100, Prefs.f_reverb_gain, kGainScale);
-    return view;
+std::vector<EchoFilter::Parameter> ReverbWindow::Parameters() {
+    return {{&delay_slider, "DELAY_MS", 1, 500, &Prefs.f_reverb_delay, 1000},
+            {&gain_slider, "GAIN", 1, 100, &Prefs.f_reverb_gain, 200}};
 }
 
 // The ring keeps the output, so the echo comes back again and again.

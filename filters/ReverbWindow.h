@@ -7,9 +7,7 @@ class ReverbWindow : public EchoFilter {
 public:
     explicit ReverbWindow(bool realtime);
 
-    void UpdateValues() override;
-    BView* ConfigView() override;
-
 protected:
+    std::vector<Parameter> Parameters() override;
     void Echo(float* samples, unsigned long count) override;
 };

@@ -1,13 +1,9 @@
 #include "filters/RoomWindow.h"
 
-#include "filters/FilterHelpers.h"
 #include "lang/ZuLanguageClass.h"
 #include "settings/Preferences.h"
 
 namespace {
-constexpr float kDelayScale = 1000;
-constexpr float kDampingScale = 200;
-constexpr float kGainScale = 200;
 // The taps' distances as multiples of the base delay: those weighted by the damping factor
 // first, then those weighted by its square.
 constexpr std::array<float, 6> kTapFactors = {1.0f, 1.4f, 3.54f, 2.1f, 2.64f, 3.9f};
@@ -15,20 +11,10 @@ constexpr std::array<float, 6> kTapFactors = {1.0f, 1.4f, 3.54f, 2.1f, 2.64f, 3.
 
 RoomWindow::RoomWindow(bool realtime) : EchoFilter(Language.get("ROOM"), realtime, 4) {}
 
-void RoomWindow::UpdateValues() {
-    Prefs.f_room_delay = SliderPreference(delay_slider, kDelayScale);
-    Prefs.f_room_damping = SliderPreference(damping_slider, kDampingScale);
-    Prefs.f_room_gain = SliderPreference(gain_slider, kGainScale);
-    RequestClear();
-}
-
-BView* RoomWindow::ConfigView() {
-    BView* view = NewParameterView(200, 140);
-    delay_slider = AddParameterSlider(view, 8, "DELAY_MS", 1, 500, Prefs.f_room_delay, kDelayScale);
-    damping_slider =
-        AddParameterSlider(view, 48, "DAMPING", 1, 100, Prefs.f_room_damping, kDampingScale);
-    gain_slider = AddParameterSlider(view, 88, "GAIN", 1, 100, Prefs.f_room_gain, kGainScale);
-    return view;
+std::vector<EchoFilter::Parameter> RoomWindow::Parameters() {
+    return {{&delay_slider, "DELAY_MS", 1, 500, &Prefs.f_room_delay, 1000},
+            {&damping_slider, "DAMPING", 1, 100, &Prefs.f_room_damping, 200},
+            {&gain_slider, "GAIN", 1, 100, &Prefs.f_room_gain, 200}};
 }
 
 // Every tap lies whole frames behind the write position, so a stereo frame's right sample never

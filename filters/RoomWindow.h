@@ -8,11 +8,9 @@ class RoomWindow : public EchoFilter {
 public:
     explicit RoomWindow(bool realtime);
 
-    void UpdateValues() override;
-    BView* ConfigView() override;
-
     SpinSlider* damping_slider = nullptr;
 
 protected:
+    std::vector<Parameter> Parameters() override;
     void Echo(float* samples, unsigned long count) override;
 };

@@ -1,10 +1,7 @@
 #include "FilterTestSupport.h"
-#include "RealtimeFilterTestFixture.h"
 
 #include "filters/BassBoostFilter.h"
 #include "widgets/SpinButton.h"
-#include "widgets/SpinControl.h"
-#include "widgets/SpinSlider.h"
 
 #include <complex>
 
@@ -76,15 +73,7 @@ std::vector<float> Reference(const std::vector<float>& x) {
     return y;
 }
 
-class BassBoost : public testing::Test {
-protected:
-    void SetUp() override { UseStoredDefaults(); }
-    void TearDown() override { UseStoredDefaults(); }
-
-    SettingsHome home;
-    BassBoostFilter* filter = new BassBoostFilter(true);
-    WindowDriver driver{filter};
-};
+using BassBoost = FromStoredDefaults<OneFilter<BassBoostFilter>, UseStoredDefaults>;
 
 TEST_F(BassBoost, NoBoostLeavesTheSoundAsItIs) {
     Prefs.f_bassboost_boost = 0;
@@ -157,34 +146,18 @@ TEST_F(BassBoost, ChunksGiveWhatOneRunGives) {
     }
 }
 
-class BassBoostWindow : public FilterFramework {
-protected:
-    void SetUp() override {
-        FilterFramework::SetUp();
-        UseStoredDefaults();
-    }
-    void TearDown() override {
-        FilterFramework::TearDown();
-        UseStoredDefaults();
-    }
-};
+using BassBoostWindow = FromStoredDefaults<FilterWindow, UseStoredDefaults>;
 
 // A steady level is raised by the whole boost; the boost stepped down to nothing during playback
 // takes it away from the next buffers on.
 TEST_F(BassBoostWindow, ShowsTheStoredValuesAndAChangedBoostIsHeardDuringPlayback) {
-    PoolDocument document(2, 44100);
     Fill(0.1f);
-    Heard heard;
-    ASSERT_EQ(Pool.SetPlayHook(Heard::Hook, 32, &heard), 32);
     auto* filter = OpenFromMenu<BassBoostFilter>(7);
     ASSERT_NE(filter, nullptr);
     FilterDriver filter_driver(filter);
     std::vector<int32> shown;
     filter_driver->InWindow([&] {
-        for (SpinSlider* slider : {filter->frequency_slider, filter->boost_slider}) {
-            shown.push_back(slider->Value());
-            EXPECT_EQ(slider->Control()->Value(), slider->Value());
-        }
+        shown = ShownValues({filter->frequency_slider, filter->boost_slider});
         filter->boost_slider->Control()->Button()->MakeFocus();
     });
     EXPECT_EQ(shown, (std::vector<int32>{250, 8}));
@@ -195,13 +168,11 @@ TEST_F(BassBoostWindow, ShowsTheStoredValuesAndAChangedBoostIsHeardDuringPlaybac
     EXPECT_EQ(int32(Prefs.f_bassboost_frequency), 250);
     EXPECT_NEAR(heard.After(20), 0.1f, 1e-3);
     CancelFilter(filter);
-    Pool.RemovePlayHook(Heard::Hook, 32);
 }
 
 // The state runs on through a parameter change: after it, the filter goes on exactly as one that
 // saw the same sound and no change does.
 TEST_F(BassBoostWindow, AChangedParameterKeepsTheState) {
-    PoolDocument document(2, 100);
     auto* filter = OpenFromMenu<BassBoostFilter>(7);
     ASSERT_NE(filter, nullptr);
     FilterDriver filter_driver(filter);

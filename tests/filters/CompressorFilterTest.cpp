@@ -1,10 +1,7 @@
 #include "FilterTestSupport.h"
-#include "RealtimeFilterTestFixture.h"
 
 #include "filters/CompressorFilter.h"
 #include "widgets/SpinButton.h"
-#include "widgets/SpinControl.h"
-#include "widgets/SpinSlider.h"
 
 #include <CheckBox.h>
 
@@ -66,15 +63,7 @@ std::vector<float> Swell(int32 frames) {
     return samples;
 }
 
-class Compressor : public testing::Test {
-protected:
-    void SetUp() override { UseStoredDefaults(); }
-    void TearDown() override { UseStoredDefaults(); }
-
-    SettingsHome home;
-    CompressorFilter* filter = new CompressorFilter(true);
-    WindowDriver driver{filter};
-};
+using Compressor = FromStoredDefaults<OneFilter<CompressorFilter>, UseStoredDefaults>;
 
 TEST_F(Compressor, TheStoredDefaultsGiveTheirThresholdMakeupExponentAndCoefficient) {
     filter->InitFilter(kRate, 1, 0, 0);
@@ -181,39 +170,22 @@ TEST_F(Compressor, SilenceAfterLoudSoundStaysSilent) {
     EXPECT_EQ(filter->gain_right, 1.0f);
 }
 
-class CompressorWindow : public FilterFramework {
-protected:
-    void SetUp() override {
-        FilterFramework::SetUp();
-        UseStoredDefaults();
-    }
-    void TearDown() override {
-        FilterFramework::TearDown();
-        UseStoredDefaults();
-    }
-};
+using CompressorWindow = FromStoredDefaults<FilterWindow, UseStoredDefaults>;
 
 // The ring is filled beforehand with a value the preview never stores (the document holds 0.25,
 // whose square is stored), so that any entry still holding it was never emptied.
 TEST_F(CompressorWindow,
        ShowsTheStoredValuesAndEmptiesTheDetectorWhenAControlChangesDuringPlayback) {
     const float kUntouched = 2.0f;
-    PoolDocument document(2, 44100);
     Fill(0.25f);
-    Heard heard;
-    ASSERT_EQ(Pool.SetPlayHook(Heard::Hook, 32, &heard), 32);
     auto* filter = OpenFromMenu<CompressorFilter>(8);
     ASSERT_NE(filter, nullptr);
     FilterDriver filter_driver(filter);
     std::vector<int32> shown;
     BPoint box;
     filter_driver->InWindow([&] {
-        for (SpinSlider* slider :
-             {filter->attack_slider, filter->decay_slider, filter->threshold_slider,
-              filter->ratio_slider, filter->gain_slider}) {
-            shown.push_back(slider->Value());
-            EXPECT_EQ(slider->Control()->Value(), slider->Value());
-        }
+        shown = ShownValues({filter->attack_slider, filter->decay_slider, filter->threshold_slider,
+                             filter->ratio_slider, filter->gain_slider});
         shown.push_back(filter->rms_box->Value());
         BRect frame = filter->rms_box->ConvertToScreen(filter->rms_box->Bounds());
         frame = filter->ConvertFromScreen(frame);
@@ -244,7 +216,6 @@ TEST_F(CompressorWindow,
     EXPECT_FALSE(Prefs.f_compressor_rms);
     EXPECT_EQ(float(Prefs.f_compressor_attac), 0.1f) << "stored again as shown";
     CancelFilter(filter);
-    Pool.RemovePlayHook(Heard::Hook, 32);
 }
 
 } // namespace

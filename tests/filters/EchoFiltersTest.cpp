@@ -1,12 +1,9 @@
 #include "FilterTestSupport.h"
-#include "RealtimeFilterTestFixture.h"
 
 #include "filters/DelayWindow.h"
 #include "filters/ReverbWindow.h"
 #include "filters/RoomWindow.h"
 #include "widgets/SpinButton.h"
-#include "widgets/SpinControl.h"
-#include "widgets/SpinSlider.h"
 
 #include <CheckBox.h>
 
@@ -103,13 +100,7 @@ float GainOf(Kind kind) {
     return gains[kind];
 }
 
-class EchoFilters : public testing::Test {
-protected:
-    void SetUp() override { UseStoredDefaults(); }
-    void TearDown() override { UseStoredDefaults(); }
-
-    SettingsHome home;
-};
+using EchoFilters = FromStoredDefaults<WithSettings, UseStoredDefaults>;
 
 TEST_F(EchoFilters, RingsLastOneOrFourSecondsAndStartOneFrameBeforeTheirEnd) {
     struct Case {
@@ -265,17 +256,7 @@ TEST_F(EchoFilters, OddParametersAndRatesNeverReachOutsideTheRing) {
     }
 }
 
-class EchoWindows : public FilterFramework {
-protected:
-    void SetUp() override {
-        FilterFramework::SetUp();
-        UseStoredDefaults();
-    }
-    void TearDown() override {
-        FilterFramework::TearDown();
-        UseStoredDefaults();
-    }
-};
+using EchoWindows = FromStoredDefaults<FilterWindow, UseStoredDefaults>;
 
 // The ring is filled beforehand with a value the preview never stores (its sums are limited to
 // 1.0 and the document holds 0.25), so that any entry still holding it was never emptied.
@@ -290,10 +271,7 @@ TEST_F(EchoWindows, ShowTheStoredValuesBypassAndEmptyTheRingWhenASliderMovesDuri
                           {12, REVERB, {35, 100}, &Prefs.f_reverb_delay},
                           {13, ROOM, {39, 80, 100}, &Prefs.f_room_delay}};
     const float kUntouched = 2.0f;
-    PoolDocument document(2, 44100);
     Fill(0.25f);
-    Heard heard;
-    ASSERT_EQ(Pool.SetPlayHook(Heard::Hook, 32, &heard), 32);
     for (const Case& test : cases) {
         SCOPED_TRACE(kNames[test.kind]);
         auto* filter = OpenFromMenu<EchoFilter>(test.row);
@@ -305,10 +283,7 @@ TEST_F(EchoWindows, ShowTheStoredValuesBypassAndEmptyTheRingWhenASliderMovesDuri
         std::vector<int32> shown;
         BPoint box;
         filter_driver->InWindow([&] {
-            for (SpinSlider* slider : sliders) {
-                shown.push_back(slider->Value());
-                EXPECT_EQ(slider->Control()->Value(), slider->Value());
-            }
+            shown = ShownValues(sliders);
             box = Middle(filter->bypass->Frame());
         });
         EXPECT_EQ(shown, test.shown);
@@ -329,7 +304,6 @@ TEST_F(EchoWindows, ShowTheStoredValuesBypassAndEmptyTheRingWhenASliderMovesDuri
         EXPECT_EQ(std::count(ring, ring + filter->buffer_length, kUntouched), 0) << "emptied";
         CancelFilter(filter);
     }
-    Pool.RemovePlayHook(Heard::Hook, 32);
 }
 
 } // namespace

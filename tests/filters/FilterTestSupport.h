@@ -1,7 +1,11 @@
 #pragma once
 
+#include "RealtimeFilterTestFixture.h"
+
 #include "app/CommonPool.h"
 #include "filters/RealtimeFilter.h"
+#include "widgets/SpinControl.h"
+#include "widgets/SpinSlider.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,8 +13,9 @@
 #include <random>
 #include <vector>
 
-// Signals for the filters' tests, a way to feed them through a filter in chunks, and opening a
-// filter's window as the main window does.
+// Signals for the filters' tests, a way to feed them through a filter in chunks, opening a
+// filter's window as the main window does, and fixtures that start each test from the stored
+// defaults of a filter's preferences.
 namespace filter_test {
 
 constexpr float kRate = 44100;
@@ -66,5 +71,61 @@ template <typename Filter> Filter* OpenFromMenu(long row) {
     RunFilter(row);
     return dynamic_cast<Filter*>(static_cast<RealtimeFilter*>(Pool.play_hook_cookies[0].load()));
 }
+
+// The values the sliders show, each checked against its spin control's. Called with the window
+// locked.
+inline std::vector<int32> ShownValues(const std::vector<SpinSlider*>& sliders) {
+    std::vector<int32> values;
+    for (const SpinSlider* slider : sliders) {
+        values.push_back(slider->Value());
+        EXPECT_EQ(slider->Control()->Value(), slider->Value());
+    }
+    return values;
+}
+
+// A second of stereo in the document, for a filter window's preview, and what a hook after the
+// filters' hears of it once the player runs.
+class FilterWindow : public FilterFramework {
+protected:
+    void SetUp() override {
+        FilterFramework::SetUp();
+        ASSERT_EQ(Pool.SetPlayHook(Heard::Hook, 32, &heard), 32);
+    }
+    void TearDown() override {
+        StopPlayer();
+        Pool.RemovePlayHook(Heard::Hook, 32);
+        FilterFramework::TearDown();
+    }
+
+    PoolDocument document{2, 44100};
+    Heard heard;
+};
+
+// Sets `Defaults` before and after each test of the `Base` fixture, so that each test starts
+// from the stored defaults and leaves them to the next one.
+template <typename Base, void (*Defaults)()> class FromStoredDefaults : public Base {
+protected:
+    void SetUp() override {
+        Base::SetUp();
+        Defaults();
+    }
+    void TearDown() override {
+        Base::TearDown();
+        Defaults();
+    }
+};
+
+// Settings in a temporary folder.
+class WithSettings : public testing::Test {
+protected:
+    SettingsHome home;
+};
+
+// One filter, never shown, quit at the end of the test.
+template <typename Filter> class OneFilter : public WithSettings {
+protected:
+    Filter* filter = new Filter(true);
+    WindowDriver driver{filter};
+};
 
 } // namespace filter_test
