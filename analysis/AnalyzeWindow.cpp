@@ -12,7 +12,7 @@ constexpr bigtime_t kPulseRate = 50000;
 
 // Floats of stereo output between two redraw requests, never below one whatever the player's
 // rate claims.
-int64 RedrawPeriod(int32 frames_per_second) {
+int64 RedrawPeriod(int32 frames_per_second) noexcept {
     const float rate = Pool.player_frequency;
     const int64 frames = rate >= 1 && rate <= 1.0e7f ? int64(rate) : 1;
     return std::max(frames * 2 / std::max(frames_per_second, int32(1)), int64(1));
@@ -32,7 +32,7 @@ void AnalyzeWindow::Open(BView* display) {
     Show();
 }
 
-void AnalyzeWindow::PlayBuffer(float*, uint32) {}
+void AnalyzeWindow::PlayBuffer(float*, uint32) noexcept {}
 
 void AnalyzeWindow::MessageReceived(BMessage* message) {
     if (message->what != ANALYZER_REDRAW) {
@@ -58,7 +58,7 @@ void AnalyzeWindow::SetFramesPerSecond(long frames) {
     frames_per_second = int32(std::clamp(frames, 1L, long(std::numeric_limits<int32>::max())));
 }
 
-void AnalyzeWindow::_PlayBuffer(float* buffer, uint32 count, void* cookie) {
+void AnalyzeWindow::_PlayBuffer(float* buffer, uint32 count, void* cookie) noexcept {
     auto* window = static_cast<AnalyzeWindow*>(cookie);
     if (buffer != nullptr)
         window->PlayBuffer(buffer, count);
@@ -67,7 +67,7 @@ void AnalyzeWindow::_PlayBuffer(float* buffer, uint32 count, void* cookie) {
 
 // Keeps the remainder past each period, so that the requests come every period of output
 // however the buffers divide it, at most one per buffer.
-void AnalyzeWindow::CountDown(uint32 count) {
+void AnalyzeWindow::CountDown(uint32 count) noexcept {
     int64 left = int64(countdown) - int64(count);
     if (left <= 0) {
         const int64 period = RedrawPeriod(frames_per_second);
@@ -77,7 +77,7 @@ void AnalyzeWindow::CountDown(uint32 count) {
     countdown = int32(left);
 }
 
-void AnalyzeWindow::RequestRedraw() {
+void AnalyzeWindow::RequestRedraw() noexcept {
     if (redraw_requested.exchange(true, std::memory_order_relaxed))
         return;
     // A full queue drops the request; the next period asks again.

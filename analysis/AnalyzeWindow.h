@@ -19,7 +19,7 @@ public:
 
     // Looks at one output buffer of `count` stereo floats. Runs in the sound player's thread:
     // it must not allocate, lock or block.
-    virtual void PlayBuffer(float* buffer, uint32 count);
+    virtual void PlayBuffer(float* buffer, uint32 count) noexcept;
 
     void MessageReceived(BMessage* message) override;
     bool QuitRequested() override;
@@ -32,7 +32,7 @@ public:
     void SetFramesPerSecond(long frames);
 
     // The play hook; the cookie is the window.
-    static void _PlayBuffer(float* buffer, uint32 count, void* cookie);
+    static void _PlayBuffer(float* buffer, uint32 count, void* cookie) noexcept;
 
 protected:
     // Adds the display and installs the hook, then shows the window. Called last by the derived
@@ -40,8 +40,8 @@ protected:
     void Open(BView* display);
 
 private:
-    void CountDown(uint32 count);
-    void RequestRedraw();
+    void CountDown(uint32 count) noexcept;
+    void RequestRedraw() noexcept;
     void RemoveHook();
 
     Relaxed<int32> frames_per_second = 25;

@@ -15,7 +15,7 @@ SampleScopeView::SampleScopeView(BRect frame)
     SetViewColor(kBlack);
 }
 
-void SampleScopeView::SetSample(int32 index, float left, float right) {
+void SampleScopeView::SetSample(int32 index, float left, float right) noexcept {
     left_samples[index] = left;
     right_samples[index] = right;
 }

@@ -17,7 +17,7 @@ public:
     void Pulse() override;
 
     // Safe in the sound player's thread.
-    void SetSample(int32 index, float left, float right);
+    void SetSample(int32 index, float left, float right) noexcept;
 
 private:
     void DrawChannel(Relaxed<float>* samples, float centre, float amplitude, rgb_color axis,

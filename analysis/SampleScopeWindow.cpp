@@ -11,7 +11,7 @@ SampleScopeWindow::SampleScopeWindow()
     Open(analyzer_view);
 }
 
-void SampleScopeWindow::PlayBuffer(float* buffer, uint32 count) {
+void SampleScopeWindow::PlayBuffer(float* buffer, uint32 count) noexcept {
     const int32 frames = int32(std::min(count / 2, uint32(SampleScopeView::kSamples)));
     for (int32 frame = 0; frame < frames; frame++)
         analyzer_view->SetSample(frame, buffer[2 * frame], buffer[2 * frame + 1]);

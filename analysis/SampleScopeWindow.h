@@ -9,7 +9,7 @@ class SampleScopeWindow : public AnalyzeWindow {
 public:
     SampleScopeWindow();
 
-    void PlayBuffer(float* buffer, uint32 count) override;
+    void PlayBuffer(float* buffer, uint32 count) noexcept override;
 
 private:
     SampleScopeView* analyzer_view;

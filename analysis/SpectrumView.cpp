@@ -30,7 +30,7 @@ SpectrumView::SpectrumView(BRect frame)
     SetViewColor(kBlack);
 }
 
-void SpectrumView::RaiseLevel(int32 bar, float level) {
+void SpectrumView::RaiseLevel(int32 bar, float level) noexcept {
     if (levels[bar] < level)
         levels[bar] = std::min(level, kFullLevel);
 }

@@ -19,7 +19,7 @@ public:
 
     // Raises a bar to the level, at most to full height; a lower level changes nothing. Safe in
     // the sound player's thread.
-    void RaiseLevel(int32 bar, float level);
+    void RaiseLevel(int32 bar, float level) noexcept;
     float Level(int32 bar) const { return levels[bar]; }
 
 private:

@@ -14,7 +14,7 @@ constexpr int32 band_strides[SpectrumView::kBars] = {
 };
 
 // The mean of the left samples of frames 0, stride, 2 × stride, … below `frames`.
-float LeftAverage(const float* buffer, int32 frames, int32 stride) {
+float LeftAverage(const float* buffer, int32 frames, int32 stride) noexcept {
     float sum = 0;
     int32 summed = 0;
     for (int32 frame = 0; frame < frames; frame += stride, summed++)
@@ -30,7 +30,7 @@ SpectrumWindow::SpectrumWindow()
     Open(analyzer_view);
 }
 
-void SpectrumWindow::PlayBuffer(float* buffer, uint32 count) {
+void SpectrumWindow::PlayBuffer(float* buffer, uint32 count) noexcept {
     const int32 frames = int32(std::min(count / 2, kAnalyzedFrames));
     if (frames == 0)
         return;

@@ -11,7 +11,7 @@ class SpectrumWindow : public AnalyzeWindow {
 public:
     SpectrumWindow();
 
-    void PlayBuffer(float* buffer, uint32 count) override;
+    void PlayBuffer(float* buffer, uint32 count) noexcept override;
 
 private:
     SpectrumView* analyzer_view;
