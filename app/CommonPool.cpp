@@ -239,9 +239,8 @@ int32 CommonPool::SetPlayHook(PlayHook hook, int32 first_slot, void* cookie) {
         if (play_hooks[slot] != nullptr)
             continue;
         play_hook_cookies[slot] = cookie;
-        // A fill call that finds the hook finds its cookie too.
-        std::atomic_thread_fence(std::memory_order_release);
-        play_hooks[slot] = hook;
+        // A fill call that finds the hook finds its cookie, and all its window set up, too.
+        play_hooks[slot].store_release(hook);
         return slot;
     }
     return -1;
@@ -265,10 +264,9 @@ void CommonPool::CallPlayHooks(float* buffer, uint32 count) {
     // the removal sees this call begun and waits for it.
     std::atomic_thread_fence(std::memory_order_seq_cst);
     for (int32 slot = 0; slot < kPlayHookSlots; slot++) {
-        const PlayHook hook = play_hooks[slot];
+        const PlayHook hook = play_hooks[slot].load_acquire();
         if (hook == nullptr)
             continue;
-        std::atomic_thread_fence(std::memory_order_acquire);
         hook(buffer, count, play_hook_cookies[slot]);
     }
     hook_calls_finished.fetch_add(1, std::memory_order_release);

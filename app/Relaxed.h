@@ -21,6 +21,10 @@ public:
     operator T() const { return load(); }
     T load() const { return value.load(std::memory_order_relaxed); }
     void store(T new_value) { value.store(new_value, std::memory_order_relaxed); }
+    // For a value that publishes what was written before it (a hook and its cookie): the
+    // reader that acquires it sees those writes.
+    void store_release(T new_value) { value.store(new_value, std::memory_order_release); }
+    T load_acquire() const { return value.load(std::memory_order_acquire); }
 
     // Read, change and write back: not one atomic step, which the fields do not need, as each
     // has one writer at a time. Pointers step by elements, numbers by their own type.
