@@ -121,10 +121,8 @@ TEST_F(AnalyzerPlayback, AClosedScopeLeavesLaterBuffersToTheOthers) {
 }
 
 // Small buffers keep the player's thread in the hooks often, so that windows close while their
-// hook may be running; the sanitizer builds watch for a window or view used after it went.
-// Each window opens while the player is stopped: the pool publishes a new hook through memory
-// fences, which ThreadSanitizer cannot follow, while starting the player orders the window's
-// construction before its first hook call in a way it can.
+// hook may be running; the sanitizer builds watch for a window or view used before it was
+// built or after it went.
 TEST_F(AnalyzerPlayback, AnalyzersCloseSafelyWhilePlaying) {
     Play(1024);
     const std::function<BWindow*()> kinds[] = {
@@ -133,10 +131,8 @@ TEST_F(AnalyzerPlayback, AnalyzersCloseSafelyWhilePlaying) {
     };
     for (int32 round = 0; round < 40; round++) {
         SCOPED_TRACE(round);
-        Pool.StopPlaying();
         BWindow* window = kinds[round % 2]();
         ASSERT_EQ(SlotOf(window), 32);
-        Pool.StartPlaying(0, true);
         ASSERT_TRUE(WaitForBuffers(1 + round % 3));
         if (round % 4 < 2)
             CloseAndWait(window);
