@@ -18,10 +18,8 @@ const rgb_color kFieldBackground = make_color(255, 255, 255);
 
 // A named cap reaches this far on either side of its name.
 constexpr float kCapMargin = 2;
-constexpr float kCapGap = 2;
 // Caps inside the key field keep this distance from its frame.
 constexpr float kFieldInset = 2;
-constexpr float kKeyAfterModifiers = 4;
 // Modifier caps of the field are this much wider than the font size.
 constexpr float kFieldModifierExtra = 6;
 
@@ -91,9 +89,7 @@ const char* NamedKey(unsigned char code) {
 KeyControl::KeyControl(BRect frame, const char* label, char key, int32 mod, bool menu_mode,
                        uint32 resizing_mode, uint32 flags)
     : BControl(frame, nullptr, label, nullptr, resizing_mode, flags), key(key), mod(mod),
-      menu_mode(menu_mode) {
-    SetBinding(key, mod);
-}
+      menu_mode(menu_mode) {}
 
 void KeyControl::SetDivider(float x) {
     divider = x;

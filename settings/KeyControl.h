@@ -16,6 +16,9 @@ public:
 
     static constexpr char kFirstBareKey = 33;
     static constexpr char kLastBareKey = 96;
+    // Modifier caps stand this far apart, and the key this far after the last of them.
+    static constexpr float kCapGap = 2;
+    static constexpr float kKeyAfterModifiers = 4;
 
     KeyControl(BRect frame, const char* label, char key, int32 mod, bool menu_mode,
                uint32 resizing_mode, uint32 flags);

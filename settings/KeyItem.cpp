@@ -17,10 +17,8 @@ const rgb_color kText = make_color(0, 0, 0);
 constexpr float kTextInset = 5;
 // The alternate shortcut starts this far left of the line's right edge.
 constexpr float kAlternateFromRight = 32;
-// Modifier caps are this much wider than the font size and end this far left of the key.
+// Modifier caps are this much wider than the font size.
 constexpr float kModifierExtra = 2;
-constexpr float kModifiersBeforeKey = 4;
-constexpr float kCapGap = 2;
 
 } // namespace
 
@@ -97,12 +95,12 @@ void KeyItem::DrawShortcut(BView* owner, BRect frame, float x, char shortcut_key
     float bottom = frame.bottom - 1;
     float cap_width = size + kModifierExtra;
     std::string letters = KeyControl::ModifierLetters(modifiers);
-    float right = x - kModifiersBeforeKey;
+    float right = x - KeyControl::kKeyAfterModifiers;
     for (auto letter = letters.rbegin(); letter != letters.rend(); ++letter) {
         const char name[] = {*letter, '\0'};
         KeyControl::DrawCap(owner, BRect(right - cap_width + 1, top, right, bottom), name, baseline,
                             background);
-        right -= cap_width + kCapGap;
+        right -= cap_width + KeyControl::kCapGap;
     }
     KeyControl::DrawKey(owner, x, top, bottom, baseline, shortcut_key,
                         alternate ? KeyControl::SpaceName::kOneBlank

@@ -10,6 +10,8 @@
 #include <Screen.h>
 #include <ScrollView.h>
 
+#include <vector>
+
 namespace {
 
 constexpr float kListInsetX = 4;
@@ -71,10 +73,14 @@ void PrefKeys::FillList() {
     editing_row = -1;
 }
 
+// The list owns no items: they are taken out first and deleted after.
 void PrefKeys::EmptyList() {
-    for (int32 index = key_list->FullListCountItems() - 1; index >= 0; index--)
-        delete key_list->FullListItemAt(index);
+    std::vector<BListItem*> lines;
+    for (int32 index = 0; index < key_list->FullListCountItems(); index++)
+        lines.push_back(key_list->FullListItemAt(index));
     key_list->MakeEmpty();
+    for (BListItem* line : lines)
+        delete line;
 }
 
 void PrefKeys::Pulse() {

@@ -55,6 +55,20 @@ public:
     std::atomic<int32> settled{0};
 };
 
+// Drives a set-key window. APPLY and CANCEL delete the window, so the driver inside is never
+// destroyed (its destructor would quit the window); the application quits the windows left.
+class SetKeyDriver {
+public:
+    explicit SetKeyDriver(BWindow* window) : driver(window) {}
+    ~SetKeyDriver() {}
+    SetKeyDriver(const SetKeyDriver&) = delete;
+    SetKeyDriver& operator=(const SetKeyDriver&) = delete;
+
+    union {
+        WindowDriver driver;
+    };
+};
+
 std::string IdentifierAt(int32 index) {
     std::unique_ptr<char[]> id(KeyBind.GetID(index));
     return id != nullptr ? id.get() : "";
@@ -89,6 +103,8 @@ protected:
         delete application.load();
         KeyBind.InstallDefaults();
     }
+
+    WindowDriver& Keys() const { return key_driver->driver; }
 
     // Waits until the application has handled everything posted to it so far.
     void SettleApplication() {
@@ -145,24 +161,34 @@ protected:
         DoubleClick(LineOf(id));
         std::vector<SetKeyWindow*> windows = SetKeyWindows();
         ASSERT_EQ(windows.size(), before + 1);
-        key_driver = std::make_unique<WindowDriver>(windows.back());
-        key_driver->InWindow([] {});
+        key_driver = std::make_unique<SetKeyDriver>(windows.back());
+        Keys().InWindow([] {});
     }
     KeyControl* Control(int32 row) const {
-        return dynamic_cast<KeyControl*>(key_driver->window->ChildAt(0)->ChildAt(2 + row));
+        return dynamic_cast<KeyControl*>(Keys().window->ChildAt(0)->ChildAt(2 + row));
     }
     void PressIn(BPoint control, char raw_char, uint32 modifier_keys = 0) {
-        key_driver->Click(control);
-        key_driver->Key(raw_char, modifier_keys);
+        Keys().Click(control);
+        Keys().Key(raw_char, modifier_keys);
+    }
+    // Deletes the page, as picking another page does, and shows the view in its place.
+    void ReplacePage(BView* next) {
+        page_driver->InWindow([&] {
+            page->RemoveSelf();
+            delete page;
+            page = dynamic_cast<PrefKeys*>(next);
+            page_driver->window->AddChild(next);
+            list = dynamic_cast<BOutlineListView*>(page_driver->window->FindView("key list"));
+        });
     }
     // Clicks a button that closes the window, and waits until it has gone.
     void ClickClosing(BPoint button) {
-        BMessenger window(key_driver->window);
-        key_driver->Mouse(B_MOUSE_DOWN, button);
+        BMessenger window(Keys().window);
+        Keys().Mouse(B_MOUSE_DOWN, button);
         BMessage up(B_MOUSE_UP);
         up.AddPoint("where", button);
         up.AddInt32("buttons", 0);
-        key_driver->window->PostMessage(&up);
+        Keys().window->PostMessage(&up);
         for (int attempt = 0; attempt < 500 && window.IsValid(); attempt++)
             snooze(10000);
         ASSERT_FALSE(window.IsValid());
@@ -175,7 +201,7 @@ protected:
     std::atomic<MenusApplication*> application{nullptr};
     std::thread running;
     std::unique_ptr<WindowDriver> page_driver;
-    std::unique_ptr<WindowDriver> key_driver;
+    std::unique_ptr<SetKeyDriver> key_driver;
     PrefKeys* page = nullptr;
     BOutlineListView* list = nullptr;
 };
@@ -184,7 +210,7 @@ protected:
 
 TEST_F(SetKeyWindowTest, OpensCentredOnTheScreenLaidOutForTheBinding) {
     OpenFor("FILE_SAVE");
-    BWindow* window = key_driver->window;
+    BWindow* window = Keys().window;
     EXPECT_STREQ(window->Title(), "SET_KEY_WINDOW");
     EXPECT_EQ(window->Frame().Width(), 300);
     EXPECT_EQ(window->Frame().Height(), 150);
@@ -238,8 +264,8 @@ TEST_F(SetKeyWindowTest, DeleteIsNoMenuShortcutButAnAlternateOne) {
 
 TEST_F(SetKeyWindowTest, ClearLeavesAMenuCommandWithCommandAndNoKey) {
     OpenFor("FILE_OPEN");
-    key_driver->Click(kClearPrimary);
-    key_driver->Click(kClearAlternate);
+    Keys().Click(kClearPrimary);
+    Keys().Click(kClearAlternate);
     ClickClosing(kApply);
     EXPECT_EQ(KeyBind.GetKey("FILE_OPEN"), 0);
     EXPECT_EQ(KeyBind.GetMod("FILE_OPEN"), B_COMMAND_KEY);
@@ -250,8 +276,8 @@ TEST_F(SetKeyWindowTest, ClearLeavesAMenuCommandWithCommandAndNoKey) {
 TEST_F(SetKeyWindowTest, AFunctionKeyOfACommandOutsideTheMenusIsCode18) {
     OpenFor("TRANSPORT_PLAY");
     EXPECT_FALSE(Control(0)->MenuMode());
-    key_driver->Click(kPrimary);
-    key_driver->Key(B_FUNCTION_KEY, 0, B_F5_KEY);
+    Keys().Click(kPrimary);
+    Keys().Key(B_FUNCTION_KEY, 0, B_F5_KEY);
     ClickClosing(kApply);
     EXPECT_EQ(KeyBind.GetKey("TRANSPORT_PLAY"), 18);
     EXPECT_EQ(KeyBind.GetMod("TRANSPORT_PLAY"), 0);
@@ -270,8 +296,8 @@ TEST_F(SetKeyWindowTest, ReturnOnALineOpensItsWindow) {
     page_driver->Click(PointOf(LineOf("UNDO")));
     page_driver->Key(B_RETURN);
     ASSERT_EQ(SetKeyWindows().size(), 1u);
-    key_driver = std::make_unique<WindowDriver>(SetKeyWindows().front());
-    key_driver->InWindow([] {});
+    key_driver = std::make_unique<SetKeyDriver>(SetKeyWindows().front());
+    Keys().InWindow([] {});
     EXPECT_EQ(Control(0)->GetKey(), 'Z');
 }
 
@@ -286,9 +312,9 @@ TEST_F(SetKeyWindowTest, CancelChangesNothing) {
 
 TEST_F(SetKeyWindowTest, TwoWindowsAppliedInTurnBothShowInTheList) {
     OpenFor("FILE_SAVE");
-    std::unique_ptr<WindowDriver> first = std::move(key_driver);
+    std::unique_ptr<SetKeyDriver> first = std::move(key_driver);
     OpenFor("FILE_QUIT");
-    std::unique_ptr<WindowDriver> second = std::move(key_driver);
+    std::unique_ptr<SetKeyDriver> second = std::move(key_driver);
     key_driver = std::move(first);
     PressIn(kPrimary, 'w');
     ClickClosing(kApply);
@@ -304,12 +330,7 @@ TEST_F(SetKeyWindowTest, TwoWindowsAppliedInTurnBothShowInTheList) {
 // The page goes when another page or another language is picked while the window is open.
 TEST_F(SetKeyWindowTest, ApplyAfterThePageWentAwayStillInstallsAndTellsTheApplication) {
     OpenFor("FILE_SAVE");
-    page_driver->InWindow([&] {
-        page->RemoveSelf();
-        delete page;
-        page_driver->window->AddChild(
-            new BView(kPageFrame, "Prefs general", B_FOLLOW_ALL, B_WILL_DRAW));
-    });
+    ReplacePage(new BView(kPageFrame, "Prefs general", B_FOLLOW_ALL, B_WILL_DRAW));
     PressIn(kPrimary, 'g');
     ClickClosing(kApply);
     EXPECT_EQ(KeyBind.GetKey("FILE_SAVE"), 'G');
@@ -318,13 +339,7 @@ TEST_F(SetKeyWindowTest, ApplyAfterThePageWentAwayStillInstallsAndTellsTheApplic
 
 TEST_F(SetKeyWindowTest, ApplyRefreshesTheKeyPageShownAgain) {
     OpenFor("FILE_SAVE");
-    page_driver->InWindow([&] {
-        page->RemoveSelf();
-        delete page;
-        page = new PrefKeys(kPageFrame);
-        page_driver->window->AddChild(page);
-        list = dynamic_cast<BOutlineListView*>(page_driver->window->FindView("key list"));
-    });
+    ReplacePage(new PrefKeys(kPageFrame));
     PressIn(kPrimary, 'g');
     ClickClosing(kApply);
     EXPECT_EQ(LineOf("FILE_SAVE")->Key(), 'G');
