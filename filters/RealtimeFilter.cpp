@@ -194,7 +194,10 @@ void Ramp(float* buffer, unsigned long count, int64& position, int64 step, int64
 
 void RememberForRepeat(int32 row) {
     __Last_Filter = row;
-    Prefs.SetString(Prefs.repeat_tag, __FilterList[row].name);
+    // The preferences keep every text they were given, so a repeat stores none anew.
+    const char* name = __FilterList[row].name;
+    if (Prefs.repeat_tag == nullptr || strcmp(Prefs.repeat_tag, name) != 0)
+        Prefs.SetString(Prefs.repeat_tag, name);
 }
 
 } // namespace

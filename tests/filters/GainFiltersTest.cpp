@@ -1,4 +1,4 @@
-#include "RealtimeFilterTestFixture.h"
+#include "FilterTestSupport.h"
 
 #include "filters/AmplifierFilter.h"
 #include "filters/NormalizeFilter.h"
@@ -147,23 +147,14 @@ TEST_F(FilterFramework, AtMost32FilterWindowsAreOpenHoweverOftenAFilterIsRepeate
     EXPECT_EQ(__FilterCount, 0);
 }
 
-// A player looping a document of 0.25 everywhere, and what is heard after the previews.
-class FilterPreview : public FilterFramework {
+// The played document holds 0.25 everywhere, so that what is heard is the preview's gain.
+class FilterPreview : public filter_test::FilterWindow {
 protected:
     void SetUp() override {
-        FilterFramework::SetUp();
+        FilterWindow::SetUp();
         Fill(0.25f);
-        ASSERT_EQ(Pool.SetPlayHook(Heard::Hook, 32, &heard), 32);
         StartPlayer();
     }
-    void TearDown() override {
-        StopPlayer();
-        Pool.RemovePlayHook(Heard::Hook, 32);
-        FilterFramework::TearDown();
-    }
-
-    PoolDocument document{2, 20000};
-    Heard heard;
 };
 
 TEST_F(FilterPreview, TheAmplifiersLevelIsHeardAsItIsChanged) {
