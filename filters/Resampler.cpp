@@ -26,26 +26,43 @@ constexpr int64 kProgressFrames = 1002;
 constexpr int64 kLargestFrameCount = INT32_MAX;
 // Names tried for the work file before giving up: other files may hold the first ones.
 constexpr int32 kNameAttempts = 100;
-// Scaled samples are kept within this, far beyond any real sample, so that taking their whole
-// part as an integer stays defined for any input.
-constexpr double kLargestProduct = 4611686018427387904.0;
+// Two samples at once: the conversion runs for every sample of the document, and pairs keep it
+// in the vector registers every 64-bit processor has. The whole parts are taken in 32 bits where
+// they fit, which is quicker.
+typedef double Pair __attribute__((vector_size(16)));
+typedef int32 NarrowWholePair __attribute__((vector_size(8)));
+typedef int64 WideWholePair __attribute__((vector_size(16)));
 
-// Scales the input by the quantiser's factors and snaps the result down to a multiple of `step`
-// (1 ÷ M, for M = 2^bits − 1 levels).
+// Scaled samples of up to 24 bits at 400 % fit in 32 bits for samples within 32 times full scale;
+// beyond that, and beyond 2^50 in 64 bits, they are clamped, so that their whole part is exact
+// for any input.
+constexpr int32 kNarrowBits = 24;
+template <typename WholePair> constexpr double kLargestScaled = 0;
+template <> constexpr double kLargestScaled<NarrowWholePair> = 2147483647.0;
+template <> constexpr double kLargestScaled<WideWholePair> = 1125899906842624.0;
+// Steps are kept within 2^23 frames, where taking 1 off the fraction is exact, so that the walk
+// ends whatever the rates; only rates that no sound has step further.
+constexpr float kLargestStep = 8388608;
+constexpr double kLargestSize = 4611686018427387904.0;
+
+// The factors the two samples of a pair are scaled by, and the step they are snapped down to a
+// multiple of (1 ÷ M, for M = 2^bits − 1 levels).
 struct Quantiser {
-    double first_scale = 0;
-    double second_scale = 0;
-    double step = 0;
+    Pair scales = {0, 0};
+    Pair step = {0, 0};
 };
 
-// ⌊value⌋ × step, without a call: the conversion runs once for every sample of the document.
-inline double SnapDown(double value, double step) {
-    value = value < kLargestProduct ? value : kLargestProduct;
-    value = value > -kLargestProduct ? value : -kLargestProduct;
-    double whole = double(int64(value));
-    if (whole > value)
-        whole -= 1;
-    return whole * step;
+// ⌊scale × value⌋ × step for both samples.
+template <typename WholePair> inline Pair SnapDown(Pair values, const Quantiser& quantiser) {
+    constexpr double largest = kLargestScaled<WholePair>;
+    const Pair one = {1, 1};
+    const Pair zero = {0, 0};
+    Pair scaled = values * quantiser.scales;
+    scaled = scaled < largest ? scaled : largest;
+    scaled = scaled > -largest ? scaled : -largest;
+    Pair whole = __builtin_convertvector(__builtin_convertvector(scaled, WholePair), Pair);
+    whole -= whole > scaled ? one : zero;
+    return whole * quantiser.step;
 }
 
 // A mix may go beyond full scale; it is limited to it on both sides.
@@ -53,22 +70,109 @@ inline float Limited(double value) {
     return float(std::clamp(value, -1.0, 1.0));
 }
 
-// One output frame from one input frame. The same layout keeps its levels and is not limited;
-// a mono mix adds both channels at their levels, a stereo one gives the mono signal to each
-// side at its level.
-template <int32 InputChannels, int32 OutputChannels>
-inline void ConvertFrame(const float* input, float* output, const Quantiser& quantiser) {
-    const double step = quantiser.step;
+// The walk through the input: the frame read next, and the fraction of a frame towards the one
+// after it, which grows by the step for every output frame. When the fraction comes back to 0
+// within a few steps, as it does for steps such as 2, 0.5 or 1.5, the frames advanced over that
+// cycle are replayed: the same walk without its arithmetic.
+struct Walk {
+    static constexpr int32 kLongestCycle = 64;
+
+    explicit Walk(float step) : step(step) {
+        float cycle_fraction = 0;
+        for (int32 length = 0; length < kLongestCycle && cycle_length == 0; length++) {
+            cycle[length] = int32(Advance(step, &cycle_fraction));
+            if (cycle_fraction == 0)
+                cycle_length = length + 1;
+        }
+    }
+
+    // Adds the step and takes the whole frames off again, one at a time as it is exact; tells
+    // how many frames that moves on.
+    static int64 Advance(float step, float* fraction) {
+        *fraction += step;
+        int64 frames = 0;
+        while (*fraction >= 1) {
+            *fraction -= 1;
+            frames++;
+        }
+        return frames;
+    }
+
+    const float step;
+    int64 current = 0;
+    float fraction = 0;
+    int32 cycle[kLongestCycle] = {};
+    int32 cycle_length = 0;
+    int32 phase = 0;
+};
+
+template <int32 Channels, typename Advance>
+int64 GatherAs(const float* input, int64 last, int64 limit, int64* current, float* gathered,
+               Advance advance) {
+    int64 position = *current;
+    int64 frames = 0;
+    for (; frames < limit && position <= last; frames++) {
+        for (int32 channel = 0; channel < Channels; channel++)
+            gathered[frames * Channels + channel] = input[position * Channels + channel];
+        position += advance();
+    }
+    *current = position;
+    return frames;
+}
+
+// Copies the input frame of each output frame into `gathered`, up to `limit` frames or the end of
+// the input, and tells how many it copied.
+template <int32 Channels>
+int64 Gather(const float* input, int64 last, int64 limit, Walk* walk, float* gathered) {
+    if (walk->cycle_length > 0) {
+        int32 phase = walk->phase;
+        const int64 frames =
+            GatherAs<Channels>(input, last, limit, &walk->current, gathered, [&phase, walk] {
+                const int32 advanced = walk->cycle[phase];
+                phase = phase + 1 == walk->cycle_length ? 0 : phase + 1;
+                return advanced;
+            });
+        walk->phase = phase;
+        return frames;
+    }
+    float fraction = walk->fraction;
+    const float step = walk->step;
+    const int64 frames =
+        GatherAs<Channels>(input, last, limit, &walk->current, gathered,
+                           [&fraction, step] { return Walk::Advance(step, &fraction); });
+    walk->fraction = fraction;
+    return frames;
+}
+
+// Quantises the gathered frames into output frames. The same layout keeps its levels and is not
+// limited; a mono mix adds both channels at their levels, a stereo one gives the mono signal to
+// each side at its level.
+template <int32 InputChannels, int32 OutputChannels, typename WholePair>
+void Quantise(const float* gathered, int64 frames, const Quantiser& quantiser, float* output) {
     if constexpr (InputChannels == OutputChannels) {
-        output[0] = float(SnapDown(quantiser.first_scale * input[0], step));
-        if constexpr (OutputChannels == 2)
-            output[1] = float(SnapDown(quantiser.first_scale * input[1], step));
+        const int64 count = frames * OutputChannels;
+        for (int64 index = 0; index + 1 < count; index += 2) {
+            const Pair snapped =
+                SnapDown<WholePair>(Pair{gathered[index], gathered[index + 1]}, quantiser);
+            output[index] = float(snapped[0]);
+            output[index + 1] = float(snapped[1]);
+        }
+        if (count % 2 != 0)
+            output[count - 1] =
+                float(SnapDown<WholePair>(Pair{gathered[count - 1], 0}, quantiser)[0]);
     } else if constexpr (OutputChannels == 1) {
-        output[0] = Limited(SnapDown(quantiser.first_scale * input[0], step) +
-                            SnapDown(quantiser.second_scale * input[1], step));
+        for (int64 frame = 0; frame < frames; frame++) {
+            const Pair snapped =
+                SnapDown<WholePair>(Pair{gathered[2 * frame], gathered[2 * frame + 1]}, quantiser);
+            output[frame] = Limited(snapped[0] + snapped[1]);
+        }
     } else {
-        output[0] = Limited(SnapDown(quantiser.first_scale * input[0], step));
-        output[1] = Limited(SnapDown(quantiser.second_scale * input[0], step));
+        for (int64 frame = 0; frame < frames; frame++) {
+            const Pair snapped =
+                SnapDown<WholePair>(Pair{gathered[frame], gathered[frame]}, quantiser);
+            output[2 * frame] = Limited(snapped[0]);
+            output[2 * frame + 1] = Limited(snapped[1]);
+        }
     }
 }
 
@@ -78,9 +182,9 @@ Quantiser QuantiserFor(const Resampler::Target& target, bool mixing) {
     const uint64 most = (uint64(1) << target.bits) - 1;
     const auto level = [most](int32 percent) { return double(most * uint64(percent) / 100); };
     Quantiser quantiser;
-    quantiser.first_scale = mixing ? level(target.left_level) : double(most);
-    quantiser.second_scale = mixing ? level(target.right_level) : double(most);
-    quantiser.step = 1.0 / double(most);
+    quantiser.scales = mixing ? Pair{level(target.left_level), level(target.right_level)}
+                              : Pair{double(most), double(most)};
+    quantiser.step = Pair{1, 1} / double(most);
     return quantiser;
 }
 
@@ -159,13 +263,14 @@ Resampler::Resampler(const Target& target) : target(Limits(target)) {}
 
 Resampler::~Resampler() {
     free(block);
+    free(gathered);
     free(new_memory);
 }
 
 int64 Resampler::ConvertedSize(int64 size, float old_frequency, float new_frequency) {
     const double converted =
         std::ceil(double(size) * double(new_frequency) / double(old_frequency));
-    return converted < kLargestProduct ? int64(converted) : int64(kLargestProduct);
+    return converted < kLargestSize ? int64(converted) : int64(kLargestSize);
 }
 
 bool Resampler::Run(const char* work_folder) {
@@ -191,8 +296,9 @@ bool Resampler::Prepare() {
     const size_t memory_bytes =
         new_size < kLargestFrameCount ? SampleMemoryBytes(target.channels, new_size) : 0;
     block = static_cast<float*>(malloc(kBlockBytes));
+    gathered = static_cast<float*>(malloc(2 * kBlockBytes));
     new_memory = memory_bytes > 0 ? static_cast<float*>(malloc(memory_bytes)) : nullptr;
-    if (block == nullptr || new_memory == nullptr) {
+    if (block == nullptr || gathered == nullptr || new_memory == nullptr) {
         ShowEditAlert("MEM_ERROR");
         return false;
     }
@@ -213,41 +319,37 @@ bool Resampler::Finish(BPositionIO* work_file) {
 }
 
 bool Resampler::Convert(BPositionIO* work_file) {
-    if (Pool.channels == 1)
-        return target.channels == 1 ? ConvertAs<1, 1>(work_file) : ConvertAs<1, 2>(work_file);
-    return target.channels == 1 ? ConvertAs<2, 1>(work_file) : ConvertAs<2, 2>(work_file);
+    if (target.bits <= kNarrowBits)
+        return ConvertFor<NarrowWholePair>(work_file);
+    return ConvertFor<WideWholePair>(work_file);
+}
+
+template <typename WholePair> bool Resampler::ConvertFor(BPositionIO* work_file) {
+    if (Pool.channels == 1) {
+        return target.channels == 1 ? ConvertAs<1, 1, WholePair>(work_file)
+                                    : ConvertAs<1, 2, WholePair>(work_file);
+    }
+    return target.channels == 1 ? ConvertAs<2, 1, WholePair>(work_file)
+                                : ConvertAs<2, 2, WholePair>(work_file);
 }
 
 // Walks through the input with a fractional step, one output frame per step, and writes the
 // output a block at a time. It ends at the input's end or once the new document's frames are
 // all made, whichever comes first.
-template <int32 InputChannels, int32 OutputChannels>
+template <int32 InputChannels, int32 OutputChannels, typename WholePair>
 bool Resampler::ConvertAs(BPositionIO* work_file) {
     const float* input = Pool.sample_memory;
     const int64 last = Pool.size;
-    // A step beyond the whole input makes the same single frame, and keeps the fraction small.
-    const float step = std::min(float(Pool.frequency) / target.frequency, float(last + 1));
+    Walk walk(std::min({float(Pool.frequency) / target.frequency, float(last + 1), kLargestStep}));
     const Quantiser quantiser = QuantiserFor(target, InputChannels != OutputChannels);
     const int64 wanted = new_size + 1;
     constexpr int64 block_frames = kBlockFloats / OutputChannels;
-    int64 current = 0;
-    float fraction = 0;
     int64 produced = 0;
     int64 progress_frames = 0;
-    while (current <= last && produced < wanted) {
-        const int64 limit = std::min(block_frames, wanted - produced);
-        int64 frames = 0;
-        for (; frames < limit && current <= last; frames++) {
-            ConvertFrame<InputChannels, OutputChannels>(input + current * InputChannels,
-                                                        block + frames * OutputChannels, quantiser);
-            // Taking the whole part off at once is exact, as taking off one frame at a time is.
-            fraction += step;
-            if (fraction >= 1) {
-                const float whole = float(int64(fraction));
-                current += int64(whole);
-                fraction -= whole;
-            }
-        }
+    while (walk.current <= last && produced < wanted) {
+        const int64 frames = Gather<InputChannels>(
+            input, last, std::min(block_frames, wanted - produced), &walk, gathered);
+        Quantise<InputChannels, OutputChannels, WholePair>(gathered, frames, quantiser, block);
         const size_t bytes = size_t(frames) * OutputChannels * sizeof(float);
         if (work_file->WriteAt(written, block, bytes) != ssize_t(bytes))
             return false;

@@ -56,12 +56,17 @@ private:
     bool ReadBack(BPositionIO* work_file);
     void Replace();
     bool Fail(const char* alert_key);
-    template <int32 InputChannels, int32 OutputChannels> bool ConvertAs(BPositionIO* work_file);
+    template <typename WholePair> bool ConvertFor(BPositionIO* work_file);
+    template <int32 InputChannels, int32 OutputChannels, typename WholePair>
+    bool ConvertAs(BPositionIO* work_file);
 
     const Target target;
     int64 new_size = 0;
     // Bytes of converted frames in the work file.
     off_t written = 0;
+    // The output block written at a time, and the input frames it is made from (up to two
+    // channels for each output frame).
     float* block = nullptr;
+    float* gathered = nullptr;
     float* new_memory = nullptr;
 };

@@ -184,6 +184,8 @@ TEST_F(Resample, RatesRepeatOrDropFramesAndTheRoundedUpEndIsSilent) {
         {44100, 22050, {0, 2, 4, 6, 8, kSilent}},
         {22050, 44100, {0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 6, 6, 7, 7, 8, 8, 9}},
         {30000, 20000, {0, 1, 3, 4, 6, 7, 9}},
+        // A step that float cannot hold exactly, whose fraction never comes back to 0.
+        {44100, 32000, {0, 1, 2, 4, 5, 6, 8, 9}},
         {44100, 44100, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}},
     };
     for (const Case& test : cases) {
@@ -201,6 +203,49 @@ TEST_F(Resample, RatesRepeatOrDropFramesAndTheRoundedUpEndIsSilent) {
             }
             EXPECT_EQ(Samples(), expected);
             EXPECT_EQ(float(Pool.frequency), test.to);
+        }
+    }
+}
+
+// Longer than a block of output: the walk goes on across the blocks. At 32 bits the frame numbers
+// the samples hold come through unchanged.
+TEST_F(Resample, TheWalkGoesOnAcrossBlocks) {
+    constexpr int64 kFrames = 200000;
+    {
+        SCOPED_TRACE("halving the rate of stereo");
+        PoolDocument document(2, kFrames, 44100);
+        ASSERT_TRUE(Convert(To(22050, 2, 32)));
+        ASSERT_EQ(int64(Pool.size), kFrames / 2);
+        const std::vector<float> samples = Samples();
+        for (int64 frame = 0; frame < kFrames / 2; frame++) {
+            ASSERT_EQ(samples[2 * frame], PoolDocument::Left(2 * frame)) << frame;
+            ASSERT_EQ(samples[2 * frame + 1], PoolDocument::Right(2 * frame)) << frame;
+        }
+    }
+    {
+        SCOPED_TRACE("doubling the rate of mono");
+        PoolDocument document(1, kFrames, 22050);
+        ASSERT_TRUE(Convert(To(44100, 1, 32)));
+        ASSERT_EQ(int64(Pool.size), 2 * (kFrames - 1));
+        const std::vector<float> samples = Samples();
+        for (int64 frame = 0; frame <= 2 * (kFrames - 1); frame++)
+            ASSERT_EQ(samples[frame], PoolDocument::Left(frame / 2)) << frame;
+    }
+    {
+        // 48000 ÷ 44100 ≈ 1.088: every 11 or 12 output frames one input frame is skipped.
+        SCOPED_TRACE("from 48000 to 44100");
+        PoolDocument document(1, kFrames, 48000);
+        ASSERT_TRUE(Convert(To(44100, 1, 32)));
+        const std::vector<float> samples = Samples();
+        int64 last_skip = 0;
+        for (int64 frame = 1; frame < int64(samples.size()) - 1; frame++) {
+            const float moved = samples[frame] - samples[frame - 1];
+            ASSERT_TRUE(moved == 1 || moved == 2) << frame;
+            if (moved == 2) {
+                ASSERT_TRUE(last_skip == 0 || frame - last_skip == 11 || frame - last_skip == 12)
+                    << frame;
+                last_skip = frame;
+            }
         }
     }
 }
