@@ -1,0 +1,92 @@
+#include "settings/PrefWindow.h"
+
+#include "app/CommonPool.h"
+#include "keys/Shortcut.h"
+#include "lang/ZuLanguageClass.h"
+#include "settings/PrefColors.h"
+#include "settings/PrefGeneral.h"
+#include "settings/PrefKeys.h"
+#include "settings/PrefView.h"
+#include "settings/Preferences.h"
+
+#include <Alert.h>
+#include <Application.h>
+
+namespace {
+
+const BRect kFrame(100, 100, 600, 450);
+constexpr int32 kApplyButton = 0;
+
+} // namespace
+
+PrefWindow::PrefWindow()
+    : BWindow(kFrame, Language.get("PREFS"), B_TITLED_WINDOW,
+              B_NOT_RESIZABLE | B_NOT_ZOOMABLE | B_ASYNCHRONOUS_CONTROLS) {
+    pref_view = new PrefView(Bounds());
+    AddChild(pref_view);
+    // Running while hidden, so that the window handles what is posted to it before it is shown.
+    Run();
+}
+
+void PrefWindow::MessageReceived(BMessage* message) {
+    switch (message->what) {
+    case kHide:
+        HideIfShown();
+        break;
+    case kLanguageChanged:
+        Rebuild();
+        break;
+    case kFactorySettings:
+        AskForFactorySettings();
+        break;
+    default:
+        BWindow::MessageReceived(message);
+        break;
+    }
+}
+
+bool PrefWindow::QuitRequested() {
+    HideIfShown();
+    return false;
+}
+
+// Hiding nests on the platform: a second Hide would need a second Show.
+void PrefWindow::HideIfShown() {
+    if (!IsHidden())
+        Hide();
+}
+
+// Every label is looked up again in the language just picked.
+void PrefWindow::Rebuild() {
+    RemoveChild(pref_view);
+    delete pref_view;
+    SetTitle(Language.get("PREFS"));
+    pref_view = new PrefView(Bounds());
+    AddChild(pref_view);
+}
+
+void PrefWindow::AskForFactorySettings() {
+    auto* alert = new BAlert("", Language.get("FACTORY_SURE"), Language.get("APPLY"),
+                             Language.get("CANCEL"), nullptr, B_WIDTH_AS_USUAL, B_INFO_ALERT);
+    if (alert->Go() == kApplyButton)
+        ApplyFactorySettings();
+}
+
+// The pages shown are brought up to date with the reset values; the menus get the default
+// shortcuts, through the key-binding page when it is shown.
+void PrefWindow::ApplyFactorySettings() {
+    Prefs.FactorySettings();
+    KeyBind.InstallDefaults();
+    if (BView* colors = FindView(PrefColors::kName))
+        PostMessage(PrefColors::kColorSelected, colors);
+    if (auto* keys = dynamic_cast<PrefKeys*>(FindView(PrefKeys::kName)))
+        keys->Pulse();
+    else if (be_app != nullptr)
+        be_app->PostMessage(kLanguageChanged);
+    if (FindView(PrefGeneral::kName) != nullptr)
+        pref_view->ShowPage(PrefView::kGeneralPage);
+    Pool.update_draw = true;
+    Pool.update_cache = true;
+    Pool.update_index = true;
+    Pool.RedrawWindow();
+}
