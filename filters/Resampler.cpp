@@ -26,6 +26,7 @@ constexpr int64 kProgressFrames = 1002;
 constexpr int64 kLargestFrameCount = INT32_MAX;
 // Names tried for the work file before giving up: other files may hold the first ones.
 constexpr int32 kNameAttempts = 100;
+
 // Two samples at once: the conversion runs for every sample of the document, and pairs keep it
 // in the vector registers every 64-bit processor has. The whole parts are taken in 32 bits where
 // they fit, which is quicker.
@@ -229,6 +230,13 @@ status_t OpenWorkFile(const char* folder_path, BFile* file) {
     return result;
 }
 
+// The last frame of the converted document: ⌈size × new rate ÷ old rate⌉.
+int64 ConvertedSize(int64 size, float old_frequency, float new_frequency) {
+    const double converted =
+        std::ceil(double(size) * double(new_frequency) / double(old_frequency));
+    return converted < kLargestSize ? int64(converted) : int64(kLargestSize);
+}
+
 media_raw_audio_format& RawAudioPart(media_format& format) {
     return format.type == B_MEDIA_ENCODED_AUDIO ? format.u.encoded_audio.output
                                                 : format.u.raw_audio;
@@ -265,12 +273,6 @@ Resampler::~Resampler() {
     free(block);
     free(gathered);
     free(new_memory);
-}
-
-int64 Resampler::ConvertedSize(int64 size, float old_frequency, float new_frequency) {
-    const double converted =
-        std::ceil(double(size) * double(new_frequency) / double(old_frequency));
-    return converted < kLargestSize ? int64(converted) : int64(kLargestSize);
 }
 
 bool Resampler::Run(const char* work_folder) {
@@ -362,7 +364,7 @@ bool Resampler::ConvertAs(BPositionIO* work_file) {
     return true;
 }
 
-// Reads what was written into the new block; frames the conversion did not make (at most the
+// Reads what was written into the new memory; frames the conversion did not make (at most the
 // last one, from the rounded-up size) are silent.
 bool Resampler::ReadBack(BPositionIO* work_file) {
     const size_t frame_bytes = size_t(target.channels) * sizeof(float);

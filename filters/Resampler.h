@@ -30,11 +30,11 @@ public:
         int32 left_level = 100;
         int32 right_level = 100;
 
-        // What the resample preferences ask of the document now in the pool, the resolution and
-        // the levels limited to what the window offers.
+        // What the resample preferences ask of the document now in the pool.
         static Target FromPreferences();
     };
 
+    // The resolution and the levels are limited to what the resample window offers.
     explicit Resampler(const Target& target);
     ~Resampler();
     Resampler(const Resampler&) = delete;
@@ -45,9 +45,6 @@ public:
     bool Run(const char* work_folder = kWorkFolder);
     // The same through a work file the caller has opened for reading and writing.
     bool Run(BPositionIO* work_file);
-
-    // The last frame of the converted document: ⌈size × new rate ÷ old rate⌉.
-    static int64 ConvertedSize(int64 size, float old_frequency, float new_frequency);
 
 private:
     bool Prepare();

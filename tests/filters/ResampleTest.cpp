@@ -518,6 +518,14 @@ struct ResamplePreferences {
 
 constexpr int32 kNoItem = -1;
 
+// An item or a typed number; the list shows the item of the rate or bits chosen, if any.
+struct Choice {
+    int32 item;
+    const char* typed;
+    float value;
+    int32 selected;
+};
+
 // A resample window over a document, with a recording main window; the levels in the
 // preferences differ from each other.
 class ResampleWindowTest : public testing::Test {
@@ -554,8 +562,15 @@ protected:
         driver->InWindow([&] { view = window->FindView(name); });
         return view;
     }
-    void Choose(ResampleWindow* window, const char* name) {
+    void ClickNamed(ResampleWindow* window, const char* name) {
         ClickView(*driver, Find(window, name));
+    }
+    // Types the choice's number into the spin control, or clicks its item of the list.
+    void Make(const Choice& choice, SpinControl* control, BListView* list) {
+        if (choice.typed != nullptr)
+            TypeInto(*driver, control, choice.typed);
+        else
+            ClickItem(*driver, list, choice.item);
     }
     int32 Posted(uint32 code) {
         EXPECT_TRUE(main_window->WaitUntilIdle(WindowDriver::kTimeout));
@@ -651,14 +666,6 @@ TEST_F(ResampleWindowTest, ShowsTheDocumentsValues) {
     }
 }
 
-// An item or a typed number; the list shows the item of the rate or bits chosen, if any.
-struct Choice {
-    int32 item;
-    const char* typed;
-    float value;
-    int32 selected;
-};
-
 TEST_F(ResampleWindowTest, TheRateFollowsTheListAndTheSpinControlWithinItsRange) {
     const Choice choices[] = {
         {6, nullptr, 11025, 6},           {kNoItem, "30000", 30000, kNoItem},
@@ -668,10 +675,7 @@ TEST_F(ResampleWindowTest, TheRateFollowsTheListAndTheSpinControlWithinItsRange)
     ResampleWindow* window = Open(2, 44100, 16);
     for (const Choice& choice : choices) {
         SCOPED_TRACE(choice.value);
-        if (choice.typed != nullptr)
-            TypeInto(*driver, window->rate_control, choice.typed);
-        else
-            ClickItem(*driver, window->rate_list, choice.item);
+        Make(choice, window->rate_control, window->rate_list);
         const Shown shown = ShownBy(window);
         EXPECT_EQ(shown.rate, choice.value);
         EXPECT_EQ(shown.rate_value, int32(choice.value));
@@ -688,10 +692,7 @@ TEST_F(ResampleWindowTest, TheBitsFollowTheListAndTheSpinControl) {
     ResampleWindow* window = Open(1, 44100, 16);
     for (const Choice& choice : choices) {
         SCOPED_TRACE(choice.value);
-        if (choice.typed != nullptr)
-            TypeInto(*driver, window->bits_control, choice.typed);
-        else
-            ClickItem(*driver, window->bits_list, choice.item);
+        Make(choice, window->bits_control, window->bits_list);
         const Shown shown = ShownBy(window);
         EXPECT_EQ(shown.bits, int32(choice.value));
         EXPECT_EQ(shown.bits_value, int32(choice.value));
@@ -707,12 +708,12 @@ TEST_F(ResampleWindowTest, ANewChannelCountEnablesAndLoadsTheLevels) {
         ResampleWindow* window = Open(channels, 44100, 16);
         Prefs.f_resample_ml = 35;
         Prefs.f_resample_sr = 95;
-        Choose(window, channels == 1 ? "stereo" : "mono");
+        ClickNamed(window, channels == 1 ? "stereo" : "mono");
         Shown shown = ShownBy(window);
         EXPECT_TRUE(shown.levels_enabled);
         EXPECT_EQ(shown.left, channels == 1 ? 80 : 35);
         EXPECT_EQ(shown.right, channels == 1 ? 95 : 70);
-        Choose(window, channels == 1 ? "mono" : "stereo");
+        ClickNamed(window, channels == 1 ? "mono" : "stereo");
         shown = ShownBy(window);
         EXPECT_FALSE(shown.levels_enabled);
         Prefs.f_resample_ml = 30;
@@ -727,7 +728,7 @@ TEST_F(ResampleWindowTest, ApplyStoresTheChoicesAndAsksForTheConversion) {
         const DocumentState document_before = DocumentState::OfPool();
         ResamplePreferences expected;
         ClickItem(*driver, window->rate_list, 3);
-        Choose(window, channels == 1 ? "stereo" : "mono");
+        ClickNamed(window, channels == 1 ? "stereo" : "mono");
         TypeInto(*driver, window->left_level, "140");
         ClickItem(*driver, window->bits_list, 0);
         const int32 requests = Posted(DO_RESAMPLE);
@@ -753,7 +754,7 @@ TEST_F(ResampleWindowTest, CancelAndTheCloseBoxChangeNothing) {
         const ResamplePreferences preferences_before;
         const int32 requests = Posted(DO_RESAMPLE);
         ClickItem(*driver, window->rate_list, 5);
-        Choose(window, "mono");
+        ClickNamed(window, "mono");
         TypeInto(*driver, window->right_level, "10");
         TypeInto(*driver, window->bits_control, "20");
         if (close_box)
