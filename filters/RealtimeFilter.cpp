@@ -34,12 +34,6 @@ const uint32 SET_FILTER = 'setF';
 const uint32 EXECUTE_FILTER = 'FXex';
 const uint32 CANCEL_FILTER = 'FXcl';
 
-// Counts the previews started. The pool hands a hook and its cookie to the sound player's thread
-// through fences, which ThreadSanitizer does not follow; this release and acquire pair, taken by
-// every start and every preview call, shows it that a hook sees everything its filter set up
-// before it started.
-std::atomic<uint32> previews_started{0};
-
 constexpr float kMinWidth = 240;
 constexpr float kMaxSize = 3000;
 constexpr float kMinHeight = 40;
@@ -274,7 +268,6 @@ void RealtimeFilter::PostAnswer(uint32 code) {
 }
 
 int32 RealtimeFilter::Start() {
-    previews_started.fetch_add(1, std::memory_order_release);
     hook_index = Pool.SetPlayHook(_FilterBuffer, 0, this);
     return hook_index;
 }
@@ -289,7 +282,6 @@ void RealtimeFilter::SetPasses(long new_passes) {
 }
 
 void RealtimeFilter::_FilterBuffer(float* buffer, uint32 count, void* cookie) {
-    previews_started.load(std::memory_order_acquire);
     auto* filter = static_cast<RealtimeFilter*>(cookie);
     if (filter->bypass->Value() == B_CONTROL_ON)
         return;

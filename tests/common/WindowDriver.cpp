@@ -9,7 +9,8 @@ rgb_color PixelAt(const BBitmap* bitmap, int32 x, int32 y) {
 }
 
 WindowDriver::~WindowDriver() {
-    if (window->Lock())
+    // Locking through the messenger finds a window that is gone without touching it.
+    if (ending == QUIT_WINDOW && messenger.LockTarget())
         window->Quit();
 }
 

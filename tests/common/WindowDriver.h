@@ -1,5 +1,6 @@
 #pragma once
 
+#include <Messenger.h>
 #include <Window.h>
 
 #include <gtest/gtest.h>
@@ -20,7 +21,13 @@ class WindowDriver {
 public:
     static constexpr bigtime_t kTimeout = 5000000;
 
-    explicit WindowDriver(BWindow* window) : window(window) {}
+    // Whether the driver quits its window when it goes, or leaves that to the code under test
+    // (a filter window, which its framework quits).
+    enum Ending { QUIT_WINDOW, LEAVE_WINDOW };
+
+    explicit WindowDriver(BWindow* window, Ending ending = QUIT_WINDOW)
+        : window(window), messenger(window), ending(ending) {}
+    // Quits the window unless told not to or the code under test has quit it already.
     ~WindowDriver();
     WindowDriver(const WindowDriver&) = delete;
     WindowDriver& operator=(const WindowDriver&) = delete;
@@ -50,4 +57,8 @@ public:
     const BBitmap* Pixels() const { return window->BackBuffer(); }
 
     BWindow* const window;
+
+private:
+    const BMessenger messenger;
+    const Ending ending;
 };

@@ -154,16 +154,16 @@ TEST_F(BassBoostWindow, ShowsTheStoredValuesAndAChangedBoostIsHeardDuringPlaybac
     Fill(0.1f);
     auto* filter = OpenFromMenu<BassBoostFilter>(7);
     ASSERT_NE(filter, nullptr);
-    FilterDriver filter_driver(filter);
+    WindowDriver filter_driver(filter, WindowDriver::LEAVE_WINDOW);
     std::vector<int32> shown;
-    filter_driver->InWindow([&] {
+    filter_driver.InWindow([&] {
         shown = ShownValues({filter->frequency_slider, filter->boost_slider});
         filter->boost_slider->Control()->Button()->MakeFocus();
     });
     EXPECT_EQ(shown, (std::vector<int32>{250, 8}));
     StartPlayer();
     EXPECT_NEAR(heard.After(20), 0.2512f, 1e-3);
-    filter_driver->Key(B_END);
+    filter_driver.Key(B_END);
     EXPECT_EQ(int32(Prefs.f_bassboost_boost), 0);
     EXPECT_EQ(int32(Prefs.f_bassboost_frequency), 250);
     EXPECT_NEAR(heard.After(20), 0.1f, 1e-3);
@@ -175,7 +175,7 @@ TEST_F(BassBoostWindow, ShowsTheStoredValuesAndAChangedBoostIsHeardDuringPlaybac
 TEST_F(BassBoostWindow, AChangedParameterKeepsTheState) {
     auto* filter = OpenFromMenu<BassBoostFilter>(7);
     ASSERT_NE(filter, nullptr);
-    FilterDriver filter_driver(filter);
+    WindowDriver filter_driver(filter, WindowDriver::LEAVE_WINDOW);
     auto* unchanged = new BassBoostFilter(true);
     WindowDriver unchanged_driver(unchanged);
     unchanged->InitFilter(44100, 2, 0, 0);
@@ -183,8 +183,8 @@ TEST_F(BassBoostWindow, AChangedParameterKeepsTheState) {
         std::vector<float> tone = Sine(1000, 80, 0.5, 2);
         shelf->FilterBuffer(tone.data(), tone.size());
     }
-    filter_driver->InWindow([&] { filter->frequency_slider->Control()->Button()->MakeFocus(); });
-    filter_driver->Key(B_UP_ARROW);
+    filter_driver.InWindow([&] { filter->frequency_slider->Control()->Button()->MakeFocus(); });
+    filter_driver.Key(B_UP_ARROW);
     EXPECT_EQ(int32(Prefs.f_bassboost_frequency), 251);
     std::vector<float> next = Sine(1000, 80, 0.5, 2);
     std::vector<float> expected = next;

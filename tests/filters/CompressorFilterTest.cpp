@@ -180,10 +180,10 @@ TEST_F(CompressorWindow,
     Fill(0.25f);
     auto* filter = OpenFromMenu<CompressorFilter>(8);
     ASSERT_NE(filter, nullptr);
-    FilterDriver filter_driver(filter);
+    WindowDriver filter_driver(filter, WindowDriver::LEAVE_WINDOW);
     std::vector<int32> shown;
     BPoint box;
-    filter_driver->InWindow([&] {
+    filter_driver.InWindow([&] {
         shown = ShownValues({filter->attack_slider, filter->decay_slider, filter->threshold_slider,
                              filter->ratio_slider, filter->gain_slider});
         shown.push_back(filter->rms_box->Value());
@@ -196,11 +196,11 @@ TEST_F(CompressorWindow,
     // The threshold stepped to its top by a key, then the RMS box clicked.
     const std::function<void()> changes[] = {
         [&] {
-            filter_driver->InWindow(
+            filter_driver.InWindow(
                 [&] { filter->threshold_slider->Control()->Button()->MakeFocus(); });
-            filter_driver->Key(B_HOME);
+            filter_driver.Key(B_HOME);
         },
-        [&] { filter_driver->Click(box); },
+        [&] { filter_driver.Click(box); },
     };
     for (const auto& change : changes) {
         std::fill_n(filter->ring.get(), filter->ring_length, kUntouched);

@@ -276,27 +276,27 @@ TEST_F(EchoWindows, ShowTheStoredValuesBypassAndEmptyTheRingWhenASliderMovesDuri
         SCOPED_TRACE(kNames[test.kind]);
         auto* filter = OpenFromMenu<EchoFilter>(test.row);
         ASSERT_NE(filter, nullptr);
-        FilterDriver filter_driver(filter);
+        WindowDriver filter_driver(filter, WindowDriver::LEAVE_WINDOW);
         std::vector<SpinSlider*> sliders = {filter->delay_slider, filter->gain_slider};
         if (auto* room = dynamic_cast<RoomWindow*>(filter))
             sliders.insert(sliders.begin() + 1, room->damping_slider);
         std::vector<int32> shown;
         BPoint box;
-        filter_driver->InWindow([&] {
+        filter_driver.InWindow([&] {
             shown = ShownValues(sliders);
             box = Middle(filter->bypass->Frame());
         });
         EXPECT_EQ(shown, test.shown);
         std::fill_n(filter->buffer.get(), filter->buffer_length, kUntouched);
 
-        filter_driver->Click(box);
+        filter_driver.Click(box);
         StartPlayer();
         EXPECT_EQ(heard.After(3), 0.25f) << "bypassed";
-        filter_driver->Click(box);
+        filter_driver.Click(box);
         EXPECT_GT(heard.After(3), 0.3f) << "echoing";
 
-        filter_driver->InWindow([&] { filter->delay_slider->Control()->Button()->MakeFocus(); });
-        filter_driver->Key(B_HOME);
+        filter_driver.InWindow([&] { filter->delay_slider->Control()->Button()->MakeFocus(); });
+        filter_driver.Key(B_HOME);
         EXPECT_EQ(float(*test.delay), 0.5f);
         heard.After(3);
         StopPlayer();

@@ -98,8 +98,8 @@ TEST_F(FilterFramework, AParameterWindowIsCentredWhenNarrowAndPlacedAfterTheOthe
         ASSERT_EQ(__FilterCount, n);
         RealtimeFilter* filter = PreviewIn(n - 1);
         ASSERT_NE(filter, nullptr);
-        FilterDriver filter_driver(filter);
-        filter_driver->InWindow([&] {
+        WindowDriver filter_driver(filter, WindowDriver::LEAVE_WINDOW);
+        filter_driver.InWindow([&] {
             EXPECT_FALSE(filter->IsHidden());
             EXPECT_EQ(filter->Bounds(), BRect(0, 0, 240, expected.view_height + 40));
             EXPECT_EQ(filter->Frame().LeftTop(),
@@ -161,9 +161,9 @@ TEST_F(FilterPreview, TheAmplifiersLevelIsHeardAsItIsChanged) {
     RunFilter(kAmplifier);
     AmplifierFilter* filter = dynamic_cast<AmplifierFilter*>(PreviewIn(0));
     ASSERT_NE(filter, nullptr);
-    FilterDriver filter_driver(filter);
+    WindowDriver filter_driver(filter, WindowDriver::LEAVE_WINDOW);
     SpinSlider* slider = nullptr;
-    filter_driver->InWindow([&] {
+    filter_driver.InWindow([&] {
         slider = dynamic_cast<SpinSlider*>(ParameterView(filter)->ChildAt(0));
         ASSERT_NE(slider, nullptr);
         EXPECT_STREQ(slider->Label(), "LEVEL");
@@ -174,10 +174,10 @@ TEST_F(FilterPreview, TheAmplifiersLevelIsHeardAsItIsChanged) {
         slider->Control()->Button()->MakeFocus();
     });
     EXPECT_EQ(heard.After(2), 0.25f);
-    filter_driver->Key(B_UP_ARROW);
+    filter_driver.Key(B_UP_ARROW);
     EXPECT_EQ(int32(Prefs.f_amplifier_value), 101);
     EXPECT_EQ(heard.After(2), 0.25f * float(101 / 100.0));
-    filter_driver->Key(B_HOME);
+    filter_driver.Key(B_HOME);
     EXPECT_EQ(int32(Prefs.f_amplifier_value), 300);
     EXPECT_EQ(heard.After(2), 0.75f);
     CancelFilter(filter);
@@ -189,10 +189,10 @@ TEST_F(FilterPreview, TheNormaliserNeverPreviewsAndAppliesTheLevelLastEntered) {
     RunFilter(kNormalize);
     NormalizeFilter* filter = dynamic_cast<NormalizeFilter*>(PreviewIn(0));
     ASSERT_NE(filter, nullptr);
-    FilterDriver filter_driver(filter);
+    WindowDriver filter_driver(filter, WindowDriver::LEAVE_WINDOW);
     SpinControl* level = nullptr;
     BPoint apply;
-    filter_driver->InWindow([&] {
+    filter_driver.InWindow([&] {
         EXPECT_EQ(filter->bypass->Value(), B_CONTROL_ON);
         EXPECT_FALSE(filter->bypass->IsEnabled());
         level = dynamic_cast<SpinControl*>(ParameterView(filter)->ChildAt(0));
@@ -206,10 +206,10 @@ TEST_F(FilterPreview, TheNormaliserNeverPreviewsAndAppliesTheLevelLastEntered) {
         apply = Middle(filter->ChildAt(0)->ChildAt(0)->Frame());
     });
     EXPECT_EQ(heard.After(2), 0.25f) << "the window changes nothing while the sound plays";
-    filter_driver->Type("50");
-    filter_driver->Key(B_RETURN);
+    filter_driver.Type("50");
+    filter_driver.Key(B_RETURN);
     EXPECT_EQ(int32(Prefs.f_normalize), 50);
-    filter_driver->Click(apply);
+    filter_driver.Click(apply);
     ASSERT_TRUE(window->WaitFor(EXECUTE_FILTER, WindowDriver::kTimeout));
     ASSERT_EQ(window->Named(EXECUTE_FILTER), std::vector<void*>{filter});
     ExecuteFilter(filter);

@@ -158,7 +158,7 @@ TEST_F(FilterFramework, TheWindowIsAFloatingPanelWithApplyCancelAndBypass) {
     for (bool realtime : {true, false}) {
         SCOPED_TRACE(realtime ? "realtime" : "without preview");
         auto* filter = new DoublingFilter(realtime);
-        WindowDriver filter_driver(filter);
+        WindowDriver filter_driver(filter, WindowDriver::LEAVE_WINDOW);
         EXPECT_STREQ(filter->Title(), "Doubling");
         EXPECT_EQ(filter->Look(), B_FLOATING_WINDOW_LOOK);
         EXPECT_EQ(filter->Feel(), B_FLOATING_SUBSET_WINDOW_FEEL);
@@ -335,15 +335,15 @@ TEST_F(FilterFramework, TheCloseBoxAndCancelAskOnceToCancelAndTheWindowStaysUnti
     auto* filter = new DoublingFilter;
     const BLooper* address = filter;
     OpenWithPreview(filter);
-    FilterDriver filter_driver(filter);
-    filter_driver->Post(BMessage(B_QUIT_REQUESTED));
+    WindowDriver filter_driver(filter, WindowDriver::LEAVE_WINDOW);
+    filter_driver.Post(BMessage(B_QUIT_REQUESTED));
     ASSERT_TRUE(window->WaitFor(CANCEL_FILTER, WindowDriver::kTimeout));
     BPoint cancel;
-    filter_driver->InWindow([&] {
+    filter_driver.InWindow([&] {
         EXPECT_FALSE(filter->IsHidden()) << "the window does not close by itself";
         cancel = Middle(filter->ChildAt(0)->ChildAt(1)->Frame());
     });
-    filter_driver->Click(cancel);
+    filter_driver.Click(cancel);
     EXPECT_EQ(Posted(CANCEL_FILTER), 1) << "a second request would name a filter that is gone";
     EXPECT_EQ(window->Named(CANCEL_FILTER), std::vector<void*>{filter});
     CancelFilter(filter);
@@ -359,11 +359,11 @@ TEST_F(FilterFramework, ApplyAsksToApplyAndTheMainWindowAppliesIt) {
     auto* filter = new DoublingFilter;
     const BLooper* address = filter;
     OpenWithPreview(filter);
-    FilterDriver filter_driver(filter);
+    WindowDriver filter_driver(filter, WindowDriver::LEAVE_WINDOW);
     BPoint apply;
-    filter_driver->InWindow([&] { apply = Middle(filter->ChildAt(0)->ChildAt(0)->Frame()); });
-    filter_driver->Click(apply);
-    filter_driver->Click(apply);
+    filter_driver.InWindow([&] { apply = Middle(filter->ChildAt(0)->ChildAt(0)->Frame()); });
+    filter_driver.Click(apply);
+    filter_driver.Click(apply);
     EXPECT_EQ(Posted(EXECUTE_FILTER), 1);
     EXPECT_EQ(window->Named(EXECUTE_FILTER), std::vector<void*>{filter});
     ExecuteFilter(filter);
@@ -383,15 +383,15 @@ TEST_F(FilterFramework, BypassLeavesTheSoundAsItIsFromTheNextBuffer) {
     StartPlayer();
     auto* filter = new DoublingFilter;
     OpenWithPreview(filter);
-    FilterDriver filter_driver(filter);
+    WindowDriver filter_driver(filter, WindowDriver::LEAVE_WINDOW);
     EXPECT_EQ(filter->hook_index, 0);
     EXPECT_EQ(heard.After(3), 0.5f);
     BPoint box;
-    filter_driver->InWindow([&] { box = Middle(filter->bypass->Frame()); });
-    filter_driver->Click(box);
+    filter_driver.InWindow([&] { box = Middle(filter->bypass->Frame()); });
+    filter_driver.Click(box);
     EXPECT_EQ(filter->bypass->Value(), B_CONTROL_ON);
     EXPECT_EQ(heard.After(2), 0.25f);
-    filter_driver->Click(box);
+    filter_driver.Click(box);
     EXPECT_EQ(heard.After(2), 0.5f);
     CancelFilter(filter);
     Pool.RemovePlayHook(Heard::Hook, 32);

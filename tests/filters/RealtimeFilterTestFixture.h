@@ -20,7 +20,6 @@
 #include <atomic>
 #include <cmath>
 #include <mutex>
-#include <new>
 #include <vector>
 
 // The main window of the filter tests: it records the codes it gets and the filters that the
@@ -50,21 +49,6 @@ public:
 private:
     std::mutex lock;
     std::vector<std::pair<uint32, void*>> named;
-};
-
-// Drives a filter window, which the framework quits itself (CancelFilter, ExecuteFilter): unlike
-// a WindowDriver going out of scope, it never touches the window afterwards. The driver it holds
-// owns nothing, so leaving it undestroyed leaks nothing.
-class FilterDriver {
-public:
-    explicit FilterDriver(BWindow* window) { new (storage) WindowDriver(window); }
-    FilterDriver(const FilterDriver&) = delete;
-    FilterDriver& operator=(const FilterDriver&) = delete;
-
-    WindowDriver* operator->() { return std::launder(reinterpret_cast<WindowDriver*>(storage)); }
-
-private:
-    alignas(WindowDriver) unsigned char storage[sizeof(WindowDriver)];
 };
 
 // Whether the window at this address still exists, found without touching it.
