@@ -4,12 +4,14 @@
 #include "settings/KeyControl.h"
 #include "settings/KeyItem.h"
 #include "settings/PrefKeys.h"
+#include "settings/PrefView.h"
+#include "settings/PrefWindow.h"
 
-#include <TempFolder.h>
-#include <WindowDriver.h>
+#include "PrefWindowFixture.h"
 
 #include <Application.h>
 #include <InterfaceDefs.h>
+#include <ListView.h>
 #include <OutlineListView.h>
 #include <Screen.h>
 #include <StringView.h>
@@ -17,16 +19,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace {
 
-constexpr uint32 kSettle = 'sttl';
-const BRect kPageFrame(5, 15, 344, 304);
 // Points of the set-key window.
 const BPoint kPrimary(150, 45);
 const BPoint kAlternate(150, 75);
@@ -34,26 +32,6 @@ const BPoint kClearPrimary(250, 47);
 const BPoint kClearAlternate(250, 77);
 const BPoint kApply(250, 130);
 const BPoint kCancel(160, 130);
-
-// The application that the menus' "chgL" goes to: it counts them.
-class MenusApplication : public BApplication {
-public:
-    MenusApplication() : BApplication("application/x-vnd.Vexo-KeysTest") {}
-    void MessageReceived(BMessage* message) override {
-        if (message->what == PrefKeys::kMenusChanged)
-            menu_changes++;
-        else if (message->what == kSettle)
-            settled++;
-        else
-            BApplication::MessageReceived(message);
-    }
-    thread_id RunWithoutArguments() {
-        const char* argv[] = {"test_settings"};
-        return RunWithArguments(1, argv);
-    }
-    std::atomic<int32> menu_changes{0};
-    std::atomic<int32> settled{0};
-};
 
 // Drives a set-key window. APPLY and CANCEL delete the window, so the driver inside is never
 // destroyed (its destructor would quit the window); the application quits the windows left.
@@ -74,48 +52,24 @@ std::string IdentifierAt(int32 index) {
     return id != nullptr ? id.get() : "";
 }
 
-// The default bindings, a running application, and the key-binding page in a window that
-// stands for the preferences window.
-class SetKeyWindowTest : public ::testing::Test {
+// The preferences window showing the key-binding page, over the default bindings.
+class SetKeyWindowTest : public PrefWindowFixture {
 protected:
     void SetUp() override {
-        KeyBind.InstallDefaults();
-        running = std::thread([this] {
-            // The application is made by the thread that runs it, which holds its lock until then.
-            auto* made = new MenusApplication();
-            application = made;
-            made->RunWithoutArguments();
-        });
-        while (application == nullptr)
-            snooze(1000);
-        page_driver = std::make_unique<WindowDriver>(
-            new BWindow(BRect(100, 100, 449, 419), "Prefs", B_TITLED_WINDOW, 0));
-        page = new PrefKeys(kPageFrame);
-        page_driver->Show({page});
-        list = dynamic_cast<BOutlineListView*>(page_driver->window->FindView("key list"));
-        ASSERT_NE(list, nullptr);
-    }
-    void TearDown() override {
-        key_driver.reset();
-        page_driver.reset();
-        application.load()->PostMessage(B_QUIT_REQUESTED);
-        running.join();
-        delete application.load();
-        KeyBind.InstallDefaults();
+        OpenWindow();
+        ShowPage(PrefView::kKeysPage);
     }
 
+    void ShowPage(int32 index) {
+        ClickListItem(Find<BListView>("Prefs list"), index);
+        page = Find<PrefKeys>(PrefKeys::kName);
+        list = Find<BOutlineListView>("key list");
+    }
     WindowDriver& Keys() const { return key_driver->driver; }
-
-    // Waits until the application has handled everything posted to it so far.
-    void SettleApplication() {
-        int32 wanted = application.load()->settled + 1;
-        application.load()->PostMessage(kSettle);
-        for (int attempt = 0; attempt < 500 && application.load()->settled < wanted; attempt++)
-            snooze(10000);
-    }
+    // The "chgL" the application has had, once it has handled what was posted to it.
     int32 MenuChanges() {
-        SettleApplication();
-        return application.load()->menu_changes;
+        EXPECT_TRUE(application->WaitUntilIdle(WindowDriver::kTimeout));
+        return LanguageChanges();
     }
 
     int32 RowOf(const char* id) const {
@@ -138,11 +92,11 @@ protected:
         if (heading->IsExpanded())
             return;
         BRect frame = list->ConvertToWindow(list->ItemFrame(list->IndexOf(heading)));
-        page_driver->Click(BPoint(frame.left + 6, (frame.top + frame.bottom) / 2));
+        driver->Click(BPoint(frame.left + 6, (frame.top + frame.bottom) / 2));
     }
     void DoubleClick(BListItem* line) {
-        page_driver->Click(PointOf(line));
-        page_driver->Click(PointOf(line), 2);
+        driver->Click(PointOf(line));
+        driver->Click(PointOf(line), 2);
     }
 
     // The open set-key windows.
@@ -171,16 +125,6 @@ protected:
         Keys().Click(control);
         Keys().Key(raw_char, modifier_keys);
     }
-    // Deletes the page, as picking another page does, and shows the view in its place.
-    void ReplacePage(BView* next) {
-        page_driver->InWindow([&] {
-            page->RemoveSelf();
-            delete page;
-            page = dynamic_cast<PrefKeys*>(next);
-            page_driver->window->AddChild(next);
-            list = dynamic_cast<BOutlineListView*>(page_driver->window->FindView("key list"));
-        });
-    }
     // Clicks a button that closes the window, and waits until it has gone.
     void ClickClosing(BPoint button) {
         BMessenger window(Keys().window);
@@ -193,14 +137,10 @@ protected:
             snooze(10000);
         ASSERT_FALSE(window.IsValid());
         key_driver.reset();
-        if (page_driver != nullptr)
-            page_driver->InWindow([] {});
+        if (driver != nullptr)
+            driver->InWindow([] {});
     }
 
-    SettingsHome home;
-    std::atomic<MenusApplication*> application{nullptr};
-    std::thread running;
-    std::unique_ptr<WindowDriver> page_driver;
     std::unique_ptr<SetKeyDriver> key_driver;
     PrefKeys* page = nullptr;
     BOutlineListView* list = nullptr;
@@ -285,16 +225,16 @@ TEST_F(SetKeyWindowTest, AFunctionKeyOfACommandOutsideTheMenusIsCode18) {
 
 TEST_F(SetKeyWindowTest, InvokingAHeadingOpensNothing) {
     BListItem* file = list->FullListItemAt(RowOf("FILE_MENU2"));
-    page_driver->Click(PointOf(file));
-    page_driver->Key(B_RETURN);
+    driver->Click(PointOf(file));
+    driver->Key(B_RETURN);
     DoubleClick(list->FullListItemAt(RowOf("EDIT_MENU2")));
     EXPECT_TRUE(SetKeyWindows().empty());
 }
 
 TEST_F(SetKeyWindowTest, ReturnOnALineOpensItsWindow) {
     ExpandGroupOf("UNDO");
-    page_driver->Click(PointOf(LineOf("UNDO")));
-    page_driver->Key(B_RETURN);
+    driver->Click(PointOf(LineOf("UNDO")));
+    driver->Key(B_RETURN);
     ASSERT_EQ(SetKeyWindows().size(), 1u);
     key_driver = std::make_unique<SetKeyDriver>(SetKeyWindows().front());
     Keys().InWindow([] {});
@@ -328,9 +268,20 @@ TEST_F(SetKeyWindowTest, TwoWindowsAppliedInTurnBothShowInTheList) {
 }
 
 // The page goes when another page or another language is picked while the window is open.
-TEST_F(SetKeyWindowTest, ApplyAfterThePageWentAwayStillInstallsAndTellsTheApplication) {
+TEST_F(SetKeyWindowTest, ApplyAfterAnotherPageWasPickedStillInstallsAndTellsTheApplication) {
     OpenFor("FILE_SAVE");
-    ReplacePage(new BView(kPageFrame, "Prefs general", B_FOLLOW_ALL, B_WILL_DRAW));
+    ShowPage(PrefView::kGeneralPage);
+    ASSERT_EQ(page, nullptr);
+    PressIn(kPrimary, 'g');
+    ClickClosing(kApply);
+    EXPECT_EQ(KeyBind.GetKey("FILE_SAVE"), 'G');
+    EXPECT_EQ(MenuChanges(), 1);
+}
+
+TEST_F(SetKeyWindowTest, ApplyAfterAnotherLanguageWasPickedStillInstalls) {
+    OpenFor("FILE_SAVE");
+    driver->Post(BMessage(PrefWindow::kLanguageChanged));
+    ASSERT_EQ(Find<PrefKeys>(PrefKeys::kName), nullptr);
     PressIn(kPrimary, 'g');
     ClickClosing(kApply);
     EXPECT_EQ(KeyBind.GetKey("FILE_SAVE"), 'G');
@@ -339,7 +290,8 @@ TEST_F(SetKeyWindowTest, ApplyAfterThePageWentAwayStillInstallsAndTellsTheApplic
 
 TEST_F(SetKeyWindowTest, ApplyRefreshesTheKeyPageShownAgain) {
     OpenFor("FILE_SAVE");
-    ReplacePage(new PrefKeys(kPageFrame));
+    ShowPage(PrefView::kGeneralPage);
+    ShowPage(PrefView::kKeysPage);
     PressIn(kPrimary, 'g');
     ClickClosing(kApply);
     EXPECT_EQ(LineOf("FILE_SAVE")->Key(), 'G');
@@ -348,7 +300,7 @@ TEST_F(SetKeyWindowTest, ApplyRefreshesTheKeyPageShownAgain) {
 
 TEST_F(SetKeyWindowTest, ApplyAfterThePagesWindowWentAwayStillInstalls) {
     OpenFor("FILE_SAVE");
-    page_driver.reset();
+    driver.reset();
     PressIn(kPrimary, 'g');
     ClickClosing(kApply);
     EXPECT_EQ(KeyBind.GetKey("FILE_SAVE"), 'G');
