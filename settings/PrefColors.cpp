@@ -1,6 +1,5 @@
 #include "settings/PrefColors.h"
 
-#include "app/CommonPool.h"
 #include "lang/ZuLanguageClass.h"
 #include "settings/PrefView.h"
 #include "settings/Preferences.h"
@@ -67,13 +66,6 @@ rgb_color Preferences::*const kColorFields[PrefColors::kColorCount] = {
 rgb_color Opaque(rgb_color color) {
     color.alpha = 255;
     return color;
-}
-
-void RedrawEveryView() {
-    Pool.update_draw = true;
-    Pool.update_cache = true;
-    Pool.update_index = true;
-    Pool.RedrawWindow();
 }
 
 } // namespace
@@ -172,7 +164,7 @@ void PrefColors::ShowSelectedColor() {
         color_control->SetValue(Opaque(*selected));
         swatch->SetColor(Opaque(*selected));
     }
-    RedrawEveryView();
+    PrefView::RedrawDocument(PrefView::kSampleAndIndexViews);
 }
 
 // A colour chosen in one editor is shown in the other.
@@ -183,7 +175,7 @@ void PrefColors::TakeColor(rgb_color color) {
     *selected = Opaque(color);
     color_control->SetValue(*selected);
     swatch->SetColor(*selected);
-    RedrawEveryView();
+    PrefView::RedrawDocument(PrefView::kSampleAndIndexViews);
 }
 
 void PrefColors::ApplyScheme(BMessage* message) {

@@ -58,12 +58,6 @@ void ShowTempDirAlert() {
     alert->Go();
 }
 
-void RedrawDocument() {
-    Pool.update_draw = true;
-    Pool.update_cache = true;
-    Pool.RedrawWindow();
-}
-
 } // namespace
 
 // Rows run from the top of the page down, each moved down by the gap before it; they span the
@@ -175,7 +169,7 @@ void PrefGeneral::MessageReceived(BMessage* message) {
         break;
     case PEAK_CHANGED:
         Prefs.peak = float(peak_spin->Value()) / 100;
-        RedrawDocument();
+        PrefView::RedrawDocument(PrefView::kSampleViews);
         break;
     case TIME_CHANGED: {
         int32 mode = 0;
@@ -217,7 +211,7 @@ void PrefGeneral::TakeCheckBoxes() {
     Prefs.show_peak = on(peak_box);
     Prefs.follow_playing = on(follow_box);
     Prefs.drag_drop = on(drag_drop_box);
-    RedrawDocument();
+    PrefView::RedrawDocument(PrefView::kSampleViews);
 }
 
 // A folder that could not be used at the next start is not taken: the field shows the folder

@@ -1,5 +1,6 @@
 #include "settings/PrefView.h"
 
+#include "app/CommonPool.h"
 #include "lang/ZuLanguageClass.h"
 #include "settings/PrefColors.h"
 #include "settings/PrefGeneral.h"
@@ -109,4 +110,12 @@ BMenuField* PrefView::NewMenuField(BRect frame, const char* label_key, BMenu* me
     auto* field = new BMenuField(frame, label_key, label, menu);
     field->SetDivider(be_plain_font->StringWidth(label) + kMenuFieldGap);
     return field;
+}
+
+void PrefView::RedrawDocument(Rebuilt rebuilt) {
+    Pool.update_draw = true;
+    Pool.update_cache = true;
+    if (rebuilt == kSampleAndIndexViews)
+        Pool.update_index = true;
+    Pool.RedrawWindow();
 }

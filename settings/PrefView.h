@@ -26,6 +26,11 @@ public:
     // A menu field of the pages: the translated label, the menu right of it.
     static BMenuField* NewMenuField(BRect frame, const char* label_key, BMenu* menu);
 
+    // Which views of the main window build their pictures anew from the preferences.
+    enum Rebuilt { kSampleViews, kSampleAndIndexViews };
+    // Tells them, and redraws the main window.
+    static void RedrawDocument(Rebuilt rebuilt);
+
 private:
     BRect PageFrame() const;
 

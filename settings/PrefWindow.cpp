@@ -1,6 +1,5 @@
 #include "settings/PrefWindow.h"
 
-#include "app/CommonPool.h"
 #include "keys/Shortcut.h"
 #include "lang/ZuLanguageClass.h"
 #include "settings/PrefColors.h"
@@ -85,8 +84,5 @@ void PrefWindow::ApplyFactorySettings() {
         be_app->PostMessage(kLanguageChanged);
     if (FindView(PrefGeneral::kName) != nullptr)
         pref_view->ShowPage(PrefView::kGeneralPage);
-    Pool.update_draw = true;
-    Pool.update_cache = true;
-    Pool.update_index = true;
-    Pool.RedrawWindow();
+    PrefView::RedrawDocument(PrefView::kSampleAndIndexViews);
 }

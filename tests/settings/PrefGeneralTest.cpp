@@ -6,7 +6,6 @@
 #include "settings/Preferences.h"
 #include "widgets/SpinButton.h"
 #include "widgets/SpinControl.h"
-#include "widgets/StringItem.h"
 
 #include <Alert.h>
 #include <Box.h>
@@ -73,13 +72,6 @@ private:
     std::string folder;
     int lock_file = -1;
 };
-
-std::vector<std::string> ItemLabels(BListView* list) {
-    std::vector<std::string> labels;
-    for (int32 index = 0; index < list->CountItems(); index++)
-        labels.push_back(static_cast<StringItem*>(list->ItemAt(index))->Label());
-    return labels;
-}
 
 bool AnAlertIsShown() {
     const LooperRegistry& registry = LooperRegistry::Default();
@@ -286,12 +278,10 @@ TEST_F(PrefGeneralTest, PickingALanguageRelabelsTheWindowAndTellsTheApplication)
     EXPECT_TRUE(WaitForLanguageChanges(1));
     auto* list = Find<BListView>("Prefs list");
     auto* box = Find<BBox>("configbox");
+    const std::vector<std::string> relabelled = ItemLabels(list);
+    EXPECT_NE(relabelled, english);
+    EXPECT_EQ(relabelled, PageLabels());
     driver->InWindow([&] {
-        const std::vector<std::string> relabelled = ItemLabels(list);
-        EXPECT_NE(relabelled, english);
-        EXPECT_EQ(relabelled,
-                  (std::vector<std::string>{Language.get("GENERAL"), Language.get("COLORSET"),
-                                            Language.get("KEYBINDINGS")}));
         EXPECT_EQ(list->CurrentSelection(), -1) << "a new page list";
         EXPECT_STREQ(box->Label(), Language.get("GENERAL"));
         EXPECT_STREQ(window->Title(), Language.get("PREFS"));

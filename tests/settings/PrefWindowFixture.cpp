@@ -6,6 +6,7 @@
 #include "keys/Shortcut.h"
 #include "lang/ZuLanguageClass.h"
 #include "settings/Preferences.h"
+#include "widgets/StringItem.h"
 
 #include <ListView.h>
 #include <LooperRegistry.h>
@@ -60,6 +61,15 @@ std::vector<MenuEntry> EntriesOf(MenuWindow* menu) {
     return entries;
 }
 
+// Escape closes the open menus without a choice.
+void CloseMenus(MenuWindow* menu) {
+    BMessage escape(B_KEY_DOWN);
+    escape.AddInt32("raw_char", B_ESCAPE);
+    escape.AddString("bytes", "\x1b");
+    menu->PostMessage(&escape);
+    Settle();
+}
+
 void PostMouse(BWindow* target, uint32 what, BPoint where) {
     BMessage message(what);
     message.AddPoint("where", where);
@@ -105,15 +115,9 @@ PrefWindowFixture::PrefWindowFixture() {
 }
 
 PrefWindowFixture::~PrefWindowFixture() {
-    if (MenuTracker::IsOpen()) {
-        if (MenuWindow* menu = OpenMenuWindow()) {
-            BMessage escape(B_KEY_DOWN);
-            escape.AddInt32("raw_char", B_ESCAPE);
-            escape.AddString("bytes", "\x1b");
-            menu->PostMessage(&escape);
-            Settle();
-        }
-    }
+    MenuWindow* menu = OpenMenuWindow();
+    if (menu != nullptr)
+        CloseMenus(menu);
     driver.reset();
     Pool.prefs_window = nullptr;
     Pool.main_window = nullptr;
@@ -193,11 +197,7 @@ std::vector<std::string> PrefWindowFixture::MenuLabels(const char* field_name) {
     if (MenuWindow* menu = OpenMenuWindow()) {
         for (const MenuEntry& entry : EntriesOf(menu))
             labels.push_back(entry.label);
-        BMessage escape(B_KEY_DOWN);
-        escape.AddInt32("raw_char", B_ESCAPE);
-        escape.AddString("bytes", "\x1b");
-        menu->PostMessage(&escape);
-        Settle();
+        CloseMenus(menu);
     }
     return labels;
 }
@@ -241,6 +241,19 @@ std::vector<std::string> PrefWindowFixture::AnswerAlert(int32 button) {
 
 bool PrefWindowFixture::WaitForLanguageChanges(int32 count) {
     return WaitFor([&] { return application->language_changes >= count; });
+}
+
+std::vector<std::string> PrefWindowFixture::ItemLabels(BListView* list) {
+    std::vector<std::string> labels;
+    driver->InWindow([&] {
+        for (int32 index = 0; index < list->CountItems(); index++)
+            labels.push_back(static_cast<StringItem*>(list->ItemAt(index))->Label());
+    });
+    return labels;
+}
+
+std::vector<std::string> PrefWindowFixture::PageLabels() {
+    return {Language.get("GENERAL"), Language.get("COLORSET"), Language.get("KEYBINDINGS")};
 }
 
 void PrefWindowFixture::ClearUpdateFlags() {

@@ -53,6 +53,10 @@ protected:
     void ChooseFromMenu(const char* field_name, int32 index);
     // The labels of the named menu field's menu, as the open menu shows them.
     std::vector<std::string> MenuLabels(const char* field_name);
+    // The labels of a list of string items.
+    std::vector<std::string> ItemLabels(BListView* list);
+    // The labels of the three pages in the language in use.
+    static std::vector<std::string> PageLabels();
     // Puts the focus into a text control and types the text, then Return.
     void TypeInto(BView* text_control, const char* text);
 

@@ -7,7 +7,6 @@
 #include "settings/PrefGeneral.h"
 #include "settings/PrefKeys.h"
 #include "settings/Preferences.h"
-#include "widgets/StringItem.h"
 #include "widgets/SwatchView.h"
 
 #include <Box.h>
@@ -22,13 +21,6 @@
 namespace {
 
 const rgb_color kEdited = make_color(1, 2, 3, 255);
-
-std::vector<std::string> ItemLabels(BListView* list) {
-    std::vector<std::string> labels;
-    for (int32 index = 0; index < list->CountItems(); index++)
-        labels.push_back(static_cast<StringItem*>(list->ItemAt(index))->Label());
-    return labels;
-}
 
 class PrefWindowTest : public PrefWindowFixture {
 protected:
@@ -53,6 +45,7 @@ protected:
 TEST_F(PrefWindowTest, StartsHiddenWithTheGeneralPageInTheBoxAndNoPageSelected) {
     window = new PrefWindow();
     driver = std::make_unique<WindowDriver>(window);
+    EXPECT_EQ(ItemLabels(Find<BListView>("Prefs list")), PageLabels());
     driver->InWindow([&] {
         EXPECT_TRUE(window->IsHidden());
         EXPECT_STREQ(window->Title(), Language.get("PREFS"));
@@ -65,9 +58,6 @@ TEST_F(PrefWindowTest, StartsHiddenWithTheGeneralPageInTheBoxAndNoPageSelected) 
         EXPECT_EQ(view->Frame(), window->Bounds());
         auto* list = dynamic_cast<BListView*>(window->FindView("Prefs list"));
         ASSERT_NE(list, nullptr);
-        EXPECT_EQ(ItemLabels(list),
-                  (std::vector<std::string>{Language.get("GENERAL"), Language.get("COLORSET"),
-                                            Language.get("KEYBINDINGS")}));
         EXPECT_EQ(list->CurrentSelection(), -1);
         EXPECT_EQ(list->Parent()->ConvertToParent(list->Frame()), BRect(8, 8, 130, 310));
 
