@@ -1,11 +1,21 @@
 #include "WindowDriver.h"
 
+#include <algorithm>
 #include <string>
 
 rgb_color PixelAt(const BBitmap* bitmap, int32 x, int32 y) {
     const uint8* pixel =
         static_cast<const uint8*>(bitmap->Bits()) + y * bitmap->BytesPerRow() + x * 4;
     return rgb_color{pixel[2], pixel[1], pixel[0], 255};
+}
+
+uint8 DarkestIn(const BBitmap* bitmap, BRect rect) {
+    uint8 darkest = 255;
+    for (int32 y = int32(rect.top); y <= int32(rect.bottom); y++) {
+        for (int32 x = int32(rect.left); x <= int32(rect.right); x++)
+            darkest = std::min(darkest, PixelAt(bitmap, x, y).red);
+    }
+    return darkest;
 }
 
 WindowDriver::~WindowDriver() {

@@ -13,6 +13,8 @@ inline const bool kHeadlessDisplay = setenv("VEXO_DISPLAY", "headless", 1) == 0;
 
 // The colour of one pixel of a 32-bit bitmap (blue, green, red, alpha in memory).
 rgb_color PixelAt(const BBitmap* bitmap, int32 x, int32 y);
+// The darkest red component in a rectangle of a bitmap: where a text's strokes are.
+uint8 DarkestIn(const BBitmap* bitmap, BRect rect);
 
 // Drives one window of the headless display from a test: runs code under the window's lock,
 // posts input the way the display would and waits until the window has handled it, and reads

@@ -22,15 +22,6 @@ constexpr float kDivider = 70;
 const BRect kMenuFrame(8, 38, 204, 57);
 const BRect kPlainFrame(8, 68, 204, 87);
 
-// The darkest red component in a rectangle of the window: where a text's strokes are.
-uint8 DarkestIn(const BBitmap* bitmap, BRect rect) {
-    uint8 darkest = 255;
-    for (int32 y = int32(rect.top); y <= int32(rect.bottom); y++) {
-        for (int32 x = int32(rect.left); x <= int32(rect.right); x++)
-            darkest = std::min(darkest, PixelAt(bitmap, x, y).red);
-    }
-    return darkest;
-}
 
 // A window with a shortcut control in menu mode above one that takes every key.
 class KeyControlTest : public ::testing::Test {

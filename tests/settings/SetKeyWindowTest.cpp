@@ -33,20 +33,6 @@ const BPoint kClearAlternate(250, 77);
 const BPoint kApply(250, 130);
 const BPoint kCancel(160, 130);
 
-// Drives a set-key window. APPLY and CANCEL delete the window, so the driver inside is never
-// destroyed (its destructor would quit the window); the application quits the windows left.
-class SetKeyDriver {
-public:
-    explicit SetKeyDriver(BWindow* window) : driver(window) {}
-    ~SetKeyDriver() {}
-    SetKeyDriver(const SetKeyDriver&) = delete;
-    SetKeyDriver& operator=(const SetKeyDriver&) = delete;
-
-    union {
-        WindowDriver driver;
-    };
-};
-
 std::string IdentifierAt(int32 index) {
     std::unique_ptr<char[]> id(KeyBind.GetID(index));
     return id != nullptr ? id.get() : "";
@@ -65,7 +51,7 @@ protected:
         page = Find<PrefKeys>(PrefKeys::kName);
         list = Find<BOutlineListView>("key list");
     }
-    WindowDriver& Keys() const { return key_driver->driver; }
+    WindowDriver& Keys() const { return *key_driver; }
     // The "chgL" the application has had, once it has handled what was posted to it.
     int32 MenuChanges() {
         EXPECT_TRUE(application->WaitUntilIdle(WindowDriver::kTimeout));
@@ -115,7 +101,7 @@ protected:
         DoubleClick(LineOf(id));
         std::vector<SetKeyWindow*> windows = SetKeyWindows();
         ASSERT_EQ(windows.size(), before + 1);
-        key_driver = std::make_unique<SetKeyDriver>(windows.back());
+        key_driver = std::make_unique<WindowDriver>(windows.back());
         Keys().InWindow([] {});
     }
     KeyControl* Control(int32 row) const {
@@ -141,7 +127,7 @@ protected:
             driver->InWindow([] {});
     }
 
-    std::unique_ptr<SetKeyDriver> key_driver;
+    std::unique_ptr<WindowDriver> key_driver;
     PrefKeys* page = nullptr;
     BOutlineListView* list = nullptr;
 };
@@ -236,7 +222,7 @@ TEST_F(SetKeyWindowTest, ReturnOnALineOpensItsWindow) {
     driver->Click(PointOf(LineOf("UNDO")));
     driver->Key(B_RETURN);
     ASSERT_EQ(SetKeyWindows().size(), 1u);
-    key_driver = std::make_unique<SetKeyDriver>(SetKeyWindows().front());
+    key_driver = std::make_unique<WindowDriver>(SetKeyWindows().front());
     Keys().InWindow([] {});
     EXPECT_EQ(Control(0)->GetKey(), 'Z');
 }
@@ -252,9 +238,9 @@ TEST_F(SetKeyWindowTest, CancelChangesNothing) {
 
 TEST_F(SetKeyWindowTest, TwoWindowsAppliedInTurnBothShowInTheList) {
     OpenFor("FILE_SAVE");
-    std::unique_ptr<SetKeyDriver> first = std::move(key_driver);
+    std::unique_ptr<WindowDriver> first = std::move(key_driver);
     OpenFor("FILE_QUIT");
-    std::unique_ptr<SetKeyDriver> second = std::move(key_driver);
+    std::unique_ptr<WindowDriver> second = std::move(key_driver);
     key_driver = std::move(first);
     PressIn(kPrimary, 'w');
     ClickClosing(kApply);

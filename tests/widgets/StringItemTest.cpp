@@ -13,15 +13,6 @@ namespace {
 const rgb_color kSelected = make_color(150, 190, 230);
 const rgb_color kWhite = make_color(255, 255, 255);
 
-// The darkest red component in a rectangle of the window: where the label's strokes are.
-uint8 DarkestIn(const BBitmap* bitmap, BRect rect) {
-    uint8 darkest = 255;
-    for (int32 y = int32(rect.top); y <= int32(rect.bottom); y++) {
-        for (int32 x = int32(rect.left); x <= int32(rect.right); x++)
-            darkest = std::min(darkest, PixelAt(bitmap, x, y).red);
-    }
-    return darkest;
-}
 
 } // namespace
 

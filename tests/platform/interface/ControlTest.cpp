@@ -16,15 +16,6 @@ namespace {
 
 constexpr uint32 kCommand = 'ctlC';
 
-// The darkest red component in a rectangle of the window: where the label's strokes are.
-uint8 DarkestIn(const BBitmap* bitmap, BRect rect) {
-    uint8 darkest = 255;
-    for (int32 y = int32(rect.top); y <= int32(rect.bottom); y++) {
-        for (int32 x = int32(rect.left); x <= int32(rect.right); x++)
-            darkest = std::min(darkest, PixelAt(bitmap, x, y).red);
-    }
-    return darkest;
-}
 
 bool ContainsColor(const BBitmap* bitmap, BRect rect, rgb_color color) {
     for (int32 y = int32(rect.top); y <= int32(rect.bottom); y++) {
