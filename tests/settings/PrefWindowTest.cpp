@@ -5,6 +5,7 @@
 #include "lang/ZuLanguageClass.h"
 #include "settings/PrefColors.h"
 #include "settings/PrefGeneral.h"
+#include "settings/KeyItem.h"
 #include "settings/PrefKeys.h"
 #include "settings/Preferences.h"
 #include "widgets/SwatchView.h"
@@ -14,6 +15,9 @@
 #include <CheckBox.h>
 #include <ListView.h>
 #include <LooperRegistry.h>
+#include <OutlineListView.h>
+
+#include <cstring>
 
 #include <string>
 #include <vector>
@@ -34,6 +38,25 @@ protected:
     }
     void PressFactory() { PostClick(MiddleOf(Find<BButton>("FACTORY"))); }
     bool ShowsPage(const char* name) { return Find<BView>(name) != nullptr; }
+    // The primary key shown by the key-binding page's line of "FILE_SAVE", or 0 without one.
+    char SaveLineKey(BOutlineListView* keys) {
+        int32 save_index = -1;
+        for (int32 index = 0; index < KeyBind.CountBindings() && save_index < 0; index++) {
+            char* id = KeyBind.GetID(index);
+            if (id != nullptr && strcmp(id, "FILE_SAVE") == 0)
+                save_index = index;
+            delete[] id;
+        }
+        char key = 0;
+        driver->InWindow([&] {
+            for (int32 row = 0; row < keys->FullListCountItems(); row++) {
+                auto* line = dynamic_cast<KeyItem*>(keys->FullListItemAt(row));
+                if (line != nullptr && line->GetID() == save_index)
+                    key = line->Key();
+            }
+        });
+        return key;
+    }
     std::string BoxLabel() {
         auto* box = Find<BBox>("configbox");
         std::string label;
@@ -172,14 +195,19 @@ TEST_F(PrefWindowTest, ApplyInTheFactoryAlertResetsPreferencesKeyBindingsAndTheP
     EXPECT_EQ(LanguageChanges(), 2);
 }
 
-TEST_F(PrefWindowTest, WithTheKeyBindingPageShownThePageRefreshesTheMenus) {
+TEST_F(PrefWindowTest, WithTheKeyBindingPageShownThePageListsTheDefaultsAndRefreshesTheMenus) {
+    const char default_save_key = KeyBind.GetKey("FILE_SAVE");
     EditSettings();
     OpenWindow();
     ClickListItem(Find<BListView>("Prefs list"), 2);
     ASSERT_TRUE(ShowsPage(PrefKeys::kName));
+    auto* keys = Find<BOutlineListView>("key list");
+    ASSERT_NE(keys, nullptr);
+    EXPECT_EQ(SaveLineKey(keys), 'W');
     PressFactory();
     ASSERT_FALSE(AnswerAlert(0).empty());
-    EXPECT_NE(KeyBind.GetKey("FILE_SAVE"), 'W');
+    EXPECT_EQ(KeyBind.GetKey("FILE_SAVE"), default_save_key);
+    EXPECT_EQ(SaveLineKey(Find<BOutlineListView>("key list")), default_save_key);
     EXPECT_TRUE(WaitForLanguageChanges(1));
     ASSERT_TRUE(application->WaitUntilIdle(WindowDriver::kTimeout));
     EXPECT_EQ(LanguageChanges(), 1) << "once, from the page";
