@@ -156,6 +156,14 @@ status_t ZuLanguageClass::GetLanguageFolder(BPath* folder) {
     return folder->Append("Languages");
 }
 
+void ZuLanguageClass::SetLanguageFolder(const char* folder) {
+    folder_given = folder != nullptr;
+    if (folder_given)
+        language_folder.SetTo(folder);
+    else
+        language_folder.Unset();
+}
+
 // The path of the current language's file; an empty name leaves the folder itself.
 status_t ZuLanguageClass::LanguageFile(BPath* path) {
     if (!IsPlainFileName(language_name.String()))

@@ -43,6 +43,9 @@ public:
     // The folder that holds the language files: the one given at construction, otherwise
     // "Languages" beside the executable.
     status_t GetLanguageFolder(BPath* folder);
+    // Reads the language files from another folder from now on; null goes back to "Languages"
+    // beside the executable.
+    void SetLanguageFolder(const char* folder);
     // A language name must be a plain file name, so that no settings file can make the editor
     // read a file outside the language folder.
     static bool IsPlainFileName(const char* name);

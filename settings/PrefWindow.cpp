@@ -15,6 +15,7 @@ namespace {
 
 const BRect kFrame(100, 100, 600, 450);
 constexpr int32 kApplyButton = 0;
+constexpr int32 kCancelButton = 1;
 
 } // namespace
 
@@ -67,6 +68,8 @@ void PrefWindow::Rebuild() {
 void PrefWindow::AskForFactorySettings() {
     auto* alert = new BAlert("", Language.get("FACTORY_SURE"), Language.get("APPLY"),
                              Language.get("CANCEL"), nullptr, B_WIDTH_AS_USUAL, B_INFO_ALERT);
+    // Escape would press the first button, which here resets everything.
+    alert->SetShortcut(kCancelButton, B_ESCAPE);
     if (alert->Go() == kApplyButton)
         ApplyFactorySettings();
 }

@@ -12,9 +12,6 @@
 
 namespace {
 
-// What a drop target may do with the dragged colour: copy it, or throw it away.
-const int32 kCopyTargetAction = 'DDCT';
-const int32 kTrashTargetAction = 'DDTT';
 const uint32 SET_COLOR = 'setC';
 
 const rgb_color kBlack = make_color(0, 0, 0);
@@ -50,8 +47,9 @@ BMessage DragMessageFor(rgb_color color) {
     message.AddData("text/plain", B_MIME_TYPE, text, ssize_t(strlen(text)));
     delete[] text;
     message.AddString("be:types", "text/plain");
-    message.AddInt32("be:actions", kCopyTargetAction);
-    message.AddInt32("be:actions", kTrashTargetAction);
+    // A drop target may copy the dragged colour, or throw it away.
+    message.AddInt32("be:actions", int32(B_COPY_TARGET));
+    message.AddInt32("be:actions", int32(B_TRASH_TARGET));
     return message;
 }
 

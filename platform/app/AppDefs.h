@@ -43,3 +43,9 @@ enum : uint32 {
     B_SET_PROPERTY = 'PSET',
     B_GET_PROPERTY = 'PGET',
 };
+
+// What a drop may do with what was dragged, listed in a drag message's "be:actions".
+enum : uint32 {
+    B_COPY_TARGET = 'DDCT',
+    B_TRASH_TARGET = 'DDTT',
+};

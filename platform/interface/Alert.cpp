@@ -28,6 +28,7 @@ BAlert::BAlert(const char* title, const char* alert_text, const char* button0, c
         if (label != nullptr)
             labels.push_back(label);
     }
+    shortcuts.assign(labels.size(), 0);
     Layout();
 }
 
@@ -67,6 +68,29 @@ void BAlert::Layout() {
     BRect screen = BScreen().Frame();
     MoveTo(std::floor(screen.left + (screen.Width() - kWidth) / 2),
            std::floor(screen.top + (screen.Height() - window_height) / 3));
+}
+
+void BAlert::SetShortcut(int32 index, char key) {
+    if (index >= 0 && index < CountButtons())
+        shortcuts[size_t(index)] = key;
+}
+
+char BAlert::Shortcut(int32 index) const {
+    return index >= 0 && index < CountButtons() ? shortcuts[size_t(index)] : 0;
+}
+
+// The button a key presses: its own shortcut first, then Return for the default button and
+// Escape for the first of several; -1 for none.
+int32 BAlert::ButtonForKey(char key) const {
+    for (int32 index = 0; index < CountButtons(); index++) {
+        if (shortcuts[size_t(index)] == key)
+            return index;
+    }
+    if (key == B_RETURN)
+        return CountButtons() - 1;
+    if (key == B_ESCAPE && CountButtons() > 1)
+        return 0;
+    return -1;
 }
 
 const char* BAlert::ButtonLabel(int32 index) const {

@@ -26,7 +26,8 @@ class AlertView;
 
 // A modal message with up to three buttons, in the classic look: the text on the panel colour
 // with a darker stripe at the left, the buttons in a row at the bottom right, the last one the
-// default (Return presses it; Escape presses the first when there are several). Go() shows the
+// default (Return presses it; Escape presses the first when there are several, unless a button
+// was given Escape as its shortcut). Go() shows the
 // alert and waits for the user's choice; Go(invoker) returns at once and the invoker's message
 // later carries the choice in the int32 field "which". Either way the alert quits itself.
 class BAlert : public BWindow {
@@ -45,6 +46,9 @@ public:
     // A button's frame in the alert's coordinates, for the keyboard's and a test's sake.
     BRect ButtonFrame(int32 index) const;
     const char* Text() const { return text.c_str(); }
+    // A key that presses the button; 0 for none. It takes precedence over Return and Escape.
+    void SetShortcut(int32 index, char key);
+    char Shortcut(int32 index) const;
     alert_type Type() const { return type; }
 
     bool QuitRequested() override;
@@ -54,10 +58,12 @@ private:
 
     void Choose(int32 index);
     void Layout();
+    int32 ButtonForKey(char key) const;
 
     std::string text;
     std::vector<std::string> labels;
     std::vector<BRect> button_frames;
+    std::vector<char> shortcuts;
     alert_type type;
     AlertView* view = nullptr;
     sem_id choice_made = -1;

@@ -9,8 +9,6 @@ namespace {
 constexpr float kStripeWidth = 30;
 constexpr float kTextLeft = 55;
 constexpr float kTextTop = 10;
-constexpr char kReturn = B_RETURN;
-constexpr char kEscape = B_ESCAPE;
 
 } // namespace
 
@@ -123,10 +121,9 @@ void AlertView::MouseUp(BPoint where) {
 }
 
 void AlertView::KeyDown(const char* bytes, int32 count) {
-    if (count == 1 && bytes[0] == kReturn)
-        alert->Choose(alert->CountButtons() - 1);
-    else if (count == 1 && bytes[0] == kEscape && alert->CountButtons() > 1)
-        alert->Choose(0);
+    const int32 button = count == 1 ? alert->ButtonForKey(bytes[0]) : -1;
+    if (button >= 0)
+        alert->Choose(button);
     else
         BView::KeyDown(bytes, count);
 }

@@ -1,4 +1,5 @@
 #include "PrefWindowFixture.h"
+#include "TempFolder.h"
 
 #include "app/CommonPool.h"
 #include "lang/ZuLanguageClass.h"
@@ -17,10 +18,6 @@
 #include <Path.h>
 #include <TextControl.h>
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <filesystem>
 #include <string>
@@ -30,47 +27,30 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The editor's language folder lies beside the executable, here beside the test program, where
-// the test makes one with the shipped English and German files and a sub-folder. Test programs
-// of one build folder share that place, so they take turns through a lock file beside it.
-class LanguageFolderBesideProgram {
+// A language folder of the test's own, with the shipped English and German files and a
+// sub-folder, used by the language table for the life of the object.
+class TestLanguageFolder {
 public:
     static constexpr const char* kSubFolder = "Not a language";
 
-    LanguageFolderBesideProgram() {
-        BPath path;
-        if (Language.GetLanguageFolder(&path) != B_OK)
-            return;
-        folder = path.Path();
-        lock_file = open((folder + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-        if (lock_file < 0 || flock(lock_file, LOCK_EX) != 0)
-            return;
+    TestLanguageFolder() {
         std::error_code error;
-        // What a test run that was stopped midway left behind.
-        if (fs::exists(fs::path(folder) / kSubFolder, error))
-            fs::remove_all(folder, error);
-        if (fs::exists(folder, error))
-            return;
-        fs::create_directories(fs::path(folder) / kSubFolder, error);
+        fs::create_directories(fs::path(folder.Path()) / kSubFolder, error);
         for (const char* language : {"English", "Deutsch"})
             fs::copy_file(fs::path(VEXO_SOURCE_DIR) / "Languages" / language,
-                          fs::path(folder) / language, error);
+                          fs::path(folder.Path()) / language, error);
         made = !error;
+        Language.SetLanguageFolder(folder.Path().c_str());
     }
-    ~LanguageFolderBesideProgram() {
-        std::error_code error;
-        if (made)
-            fs::remove_all(folder, error);
+    ~TestLanguageFolder() {
+        Language.SetLanguageFolder(nullptr);
         Language.SetName("UN_SET");
-        if (lock_file >= 0)
-            close(lock_file);
     }
 
     bool made = false;
 
 private:
-    std::string folder;
-    int lock_file = -1;
+    TempFolder folder;
 };
 
 bool AnAlertIsShown() {
@@ -243,8 +223,8 @@ TEST_F(PrefGeneralTest, ATemporaryFolderIsTakenForTheNextStartOnlyWhenItIsAbsolu
 }
 
 TEST_F(PrefGeneralTest, TheLanguageMenuListsTheRegularFilesOfTheLanguageFolder) {
-    LanguageFolderBesideProgram languages;
-    ASSERT_TRUE(languages.made) << "the test makes the language folder beside the program";
+    TestLanguageFolder languages;
+    ASSERT_TRUE(languages.made);
     Language.SetName("English");
     OpenWindow();
     std::vector<std::string> labels = MenuLabels("LANGUAGE");
@@ -261,7 +241,7 @@ TEST_F(PrefGeneralTest, TheLanguageMenuListsTheRegularFilesOfTheLanguageFolder) 
 }
 
 TEST_F(PrefGeneralTest, PickingALanguageRelabelsTheWindowAndTellsTheApplication) {
-    LanguageFolderBesideProgram languages;
+    TestLanguageFolder languages;
     ASSERT_TRUE(languages.made);
     Language.SetName("English");
     OpenWindow();

@@ -1,4 +1,5 @@
 #include "PrefWindowFixture.h"
+#include "ShownAlert.h"
 
 #include "app/CommonPool.h"
 #include "keys/Shortcut.h"
@@ -10,6 +11,7 @@
 #include "settings/Preferences.h"
 #include "widgets/SwatchView.h"
 
+#include <Alert.h>
 #include <Box.h>
 #include <Button.h>
 #include <CheckBox.h>
@@ -156,6 +158,26 @@ TEST_F(PrefWindowTest, CancelInTheFactoryAlertChangesNothing) {
     EXPECT_FALSE(Pool.update_cache || Pool.update_index || Pool.update_draw);
     ASSERT_TRUE(application->WaitUntilIdle(WindowDriver::kTimeout));
     EXPECT_EQ(LanguageChanges(), 0);
+}
+
+// Escape would press the alert's first button, which here is the reset.
+TEST_F(PrefWindowTest, EscapeInTheFactoryAlertCancels) {
+    EditSettings();
+    OpenWindow();
+    PressFactory();
+    BAlert* alert = ShownAlert();
+    ASSERT_NE(alert, nullptr);
+    const BLooper* answered = alert;
+    BMessage escape(B_KEY_DOWN);
+    escape.AddString("bytes", "\x1b");
+    escape.AddInt32("raw_char", B_ESCAPE);
+    alert->PostMessage(&escape);
+    for (int attempt = 0; attempt < 500 && LooperRegistry::Default().PortOf(answered); attempt++)
+        snooze(10000);
+    ASSERT_TRUE(window->WaitUntilIdle(WindowDriver::kTimeout));
+    EXPECT_FALSE(Prefs.show_grid);
+    EXPECT_EQ(Prefs.keep_free, 77);
+    EXPECT_EQ(KeyBind.GetKey("FILE_SAVE"), 'W');
 }
 
 // The General page shown at the time is built again from the reset values; the colour page

@@ -74,3 +74,31 @@ TEST(Alert, GoWaitsForTheChoiceAndReturnPressesTheDefault) {
     asker.join();
     EXPECT_EQ(result, 1);
 }
+
+TEST(Alert, AButtonsOwnShortcutComesBeforeEscapeAndReturn) {
+    ASSERT_TRUE(kHeadlessDisplay);
+    struct Case {
+        char key;
+        int32 expected;
+    };
+    // The first button is the dangerous one, so Escape is given to the second.
+    for (const Case& test : {Case{B_ESCAPE, 1}, Case{'r', 0}, Case{B_RETURN, 1}}) {
+        SCOPED_TRACE(int(test.key));
+        int32 result = -100;
+        std::thread asker([&] {
+            auto* alert = new BAlert("", "Reset everything?", "Reset", "Cancel");
+            alert->SetShortcut(1, B_ESCAPE);
+            alert->SetShortcut(0, 'r');
+            result = alert->Go();
+        });
+        BAlert* alert = ShownAlert();
+        ASSERT_NE(alert, nullptr);
+        const char bytes[2] = {test.key, 0};
+        BMessage key(B_KEY_DOWN);
+        key.AddString("bytes", bytes);
+        key.AddInt32("raw_char", test.key);
+        alert->PostMessage(&key);
+        asker.join();
+        EXPECT_EQ(result, test.expected);
+    }
+}
