@@ -454,6 +454,8 @@ TEST_F(Resample, ADocumentTooLongForMemoryIsRefusedBeforeAnythingChanges) {
     EXPECT_EQ(DocumentState::OfPool(), before);
     EXPECT_TRUE(Pool.IsPlaying());
     EXPECT_EQ(Posted(TRANSPORT_STOP), stops);
+    // Before the document goes.
+    Pool.StopPlaying();
 }
 
 TEST_F(Resample, WithoutADocumentNothingHappens) {
