@@ -40,6 +40,10 @@ struct UndoRecord {
 
 namespace {
 
+// The resolutions a document may have: those of its files and any the resampler makes.
+constexpr uint32 kMinSampleBits = 4;
+constexpr uint32 kMaxSampleBits = 32;
+
 using Word = uint32 UndoRecord::*;
 
 // The words of each kind's record in file order; the whole document's format follows its words.
@@ -271,7 +275,7 @@ bool History::RecordFits(const UndoRecord& record) const {
     case WHOLE_DOCUMENT:
         if ((record.channels != 1 && record.channels != 2) || !std::isfinite(frequency) ||
             frequency <= 0 ||
-            (record.sample_bits != 8 && record.sample_bits != 16 && record.sample_bits != 32))
+            record.sample_bits < kMinSampleBits || record.sample_bits > kMaxSampleBits)
             return false;
         break;
     default:

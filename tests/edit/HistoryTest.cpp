@@ -114,7 +114,8 @@ TEST_F(HistoryTest, UndoOfATrimBringsBackTheWholeDocumentAndItsFormat) {
     const std::vector<float> samples = Ramp(600);
     SetDocument(2, samples);
     Pool.frequency = 32000;
-    Pool.sample_bits = 32;
+    // Any resolution the resampler makes, not only those of files.
+    Pool.sample_bits = 24;
     Pool.format.type = B_MEDIA_RAW_AUDIO;
     Pool.format.u.raw_audio.frame_rate = 32000;
     Pool.format.u.raw_audio.channel_count = 2;
@@ -130,7 +131,7 @@ TEST_F(HistoryTest, UndoOfATrimBringsBackTheWholeDocumentAndItsFormat) {
     EXPECT_EQ(Pool.size, 299);
     EXPECT_EQ(Pool.channels, 2);
     EXPECT_EQ(Pool.frequency, 32000);
-    EXPECT_EQ(Pool.sample_bits, 32);
+    EXPECT_EQ(Pool.sample_bits, 24);
     EXPECT_EQ(Pool.format.type, B_MEDIA_RAW_AUDIO);
     EXPECT_EQ(Pool.format.u.raw_audio.frame_rate, 32000);
     EXPECT_EQ(Pool.selection, RIGHT);
@@ -308,7 +309,8 @@ TEST_F(HistoryTest, ADamagedStateIsRefusedWithoutChange) {
         {"truncated samples", History::OVERWRITE, kTruncate, 36},
         {"three channels", History::WHOLE_DOCUMENT, 9, 3},
         {"rate 0", History::WHOLE_DOCUMENT, 8, 0},
-        {"12 bits", History::WHOLE_DOCUMENT, 7, 12},
+        {"2 bits", History::WHOLE_DOCUMENT, 7, 2},
+        {"33 bits", History::WHOLE_DOCUMENT, 7, 33},
         {"cursor beyond its document", History::WHOLE_DOCUMENT, 3, 10},
         {"truncated document", History::WHOLE_DOCUMENT, kTruncate, 100},
         {"insertion beyond the document", History::INSERTION, 2, 12},
