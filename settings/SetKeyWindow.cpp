@@ -33,7 +33,6 @@ BRect FrameAround(BPoint centre) {
 SetKeyWindow::SetKeyWindow(BPoint centre, int32 binding_index, BView* key_page)
     : BWindow(FrameAround(centre), Language.get("SET_KEY_WINDOW"), B_TITLED_WINDOW,
               B_NOT_RESIZABLE | B_NOT_ZOOMABLE),
-      binding_index(binding_index),
       key_page_window(nullptr, key_page != nullptr ? key_page->Window() : nullptr) {
     found = KeyItem::ReadBinding(binding_index, &id, &binding);
     BuildViews();

@@ -33,7 +33,6 @@ private:
     // are told.
     void RefreshKeyPage();
 
-    int32 binding_index;
     BMessenger key_page_window;
     std::string id;
     KeyBinding binding{};

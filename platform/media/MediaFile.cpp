@@ -38,9 +38,12 @@ status_t CheckRegularFile(const char* path) {
     return S_ISREG(info.st_mode) ? B_OK : B_BAD_TYPE;
 }
 
+// Rates from here on do not fit the library's int.
+constexpr float kRateLimit = 2147483648.0f;
+
 bool IsWritableRaw(const media_format& format) {
     const media_raw_audio_format& raw = format.u.raw_audio;
-    return format.type == B_MEDIA_RAW_AUDIO && raw.frame_rate >= 1 && raw.frame_rate <= INT32_MAX &&
+    return format.type == B_MEDIA_RAW_AUDIO && raw.frame_rate >= 1 && raw.frame_rate < kRateLimit &&
            raw.channel_count >= 1 && raw.channel_count <= INT32_MAX &&
            SndfileFormats::IsSampleFormat(raw.format) &&
            (raw.byte_order == 0 || raw.byte_order == B_MEDIA_HOST_ENDIAN);
