@@ -1,0 +1,498 @@
+#include "views/SampleView.h"
+
+#include "app/CPeakFile.h"
+#include "app/CommonPool.h"
+#include "app/PlayCookie.h"
+#include "settings/Preferences.h"
+#include "widgets/BitmapDrawer.h"
+
+#include <Bitmap.h>
+#include <Window.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+constexpr rgb_color kBandTop = {255, 255, 255, 255};
+constexpr rgb_color kBandMiddle = {192, 192, 192, 255};
+constexpr rgb_color kBandBottom = {128, 128, 128, 255};
+// The image has two spare rows above the view's first row and two below its last.
+constexpr int32 kSpareRows = 2;
+// From this many frames per column on, the column values are minimum and maximum.
+constexpr float kCoarseFramesPerColumn = 64;
+constexpr int32 kGridDivisions[] = {0, 2, 4, 8, 8, 10, 10, 10, 20, 20, 20};
+
+// Holds "SampleView Sem" for as long as it lives.
+class SemHolder {
+public:
+    explicit SemHolder(sem_id sem) : sem(sem) { acquire_sem(sem); }
+    ~SemHolder() { release_sem(sem); }
+    SemHolder(const SemHolder&) = delete;
+    SemHolder& operator=(const SemHolder&) = delete;
+
+private:
+    const sem_id sem;
+};
+
+// The colour K/255 of the way from `from` to `to`, each component rounded to the nearest.
+uint8 Blend(uint8 from, uint8 to, int32 k) {
+    const int32 t = (int32(to) - int32(from)) * k + 128;
+    return uint8(int32(from) + ((t + (t >> 8)) >> 8));
+}
+
+rgb_color Gradient(rgb_color from, rgb_color to, int32 k) {
+    return {Blend(from.red, to.red, k), Blend(from.green, to.green, k),
+            Blend(from.blue, to.blue, k), Blend(from.alpha, to.alpha, k)};
+}
+
+// A colour as the image stores it: blue, green, red, alpha in memory.
+rgb_color InImageOrder(rgb_color color) {
+    return {color.blue, color.green, color.red, color.alpha};
+}
+
+rgb_color* FirstPixel(BBitmap* bitmap) {
+    return static_cast<rgb_color*>(bitmap->Bits());
+}
+
+BBitmap* NewTemplate(int32 lane) {
+    auto* bitmap = new BBitmap(BRect(0, 0, lane, lane), B_RGB32);
+    if (bitmap->IsValid())
+        return bitmap;
+    delete bitmap;
+    return nullptr;
+}
+
+// The template column for a bar of `value` × `height` pixels, never beyond the template.
+int32 TemplateColumn(float value, int32 height) {
+    return std::clamp(int32(float(height) * value), 0, height);
+}
+
+} // namespace
+
+SampleView::SampleView(BRect frame)
+    : BView(frame, "Sample view", B_FOLLOW_ALL,
+            B_FULL_UPDATE_ON_RESIZE | B_WILL_DRAW | B_PULSE_NEEDED | B_FRAME_EVENTS),
+      sem(create_sem(1, "SampleView Sem")) {
+    SetViewColor(B_TRANSPARENT_COLOR);
+    Pool.samples_changed = true;
+}
+
+SampleView::~SampleView() {
+    delete image;
+    delete left_template;
+    delete right_template;
+    delete left_selected_template;
+    delete right_selected_template;
+    free(left_columns);
+    free(right_columns);
+    delete_sem(sem);
+}
+
+void SampleView::Init() {
+    const size_t bytes = kColumns * 2 * sizeof(float);
+    left_columns = static_cast<float*>(calloc(1, bytes));
+    right_columns = static_cast<float*>(calloc(1, bytes));
+}
+
+void SampleView::AttachedToWindow() {}
+
+float SampleView::XOf(int64 frame) const {
+    return Bounds().Width() * float(frame - Pool.l_pointer) / float(VisibleSpan());
+}
+
+int64 SampleView::VisibleSpan() const {
+    return std::max<int64>(Pool.r_pointer - Pool.l_pointer, 1);
+}
+
+int32 SampleView::ImageWidth() const {
+    return int32(ceilf(Bounds().Width()));
+}
+
+void SampleView::Draw(BRect update_rect) {
+    if (Pool.update_cache && !new_image)
+        CalculateCache();
+    if (new_image) {
+        MakeImage();
+        CalculateCache();
+    }
+    if (image == nullptr)
+        return;
+    const BRect bounds = Bounds();
+    update_rect.top = bounds.top;
+    update_rect.bottom = bounds.bottom;
+    if (Pool.update_draw) {
+        if (Pool.channels == 1) {
+            if (left_ready) {
+                BRect lane = update_rect;
+                lane.bottom = bounds.bottom - kMarkerRows;
+                DrawMono(lane, true, Pool.selection == BOTH);
+            }
+        } else if (Pool.channels == 2) {
+            DrawStereo(update_rect);
+        } else {
+            FillBackground();
+        }
+    }
+    {
+        SemHolder hold(sem);
+        DrawBitmapAsync(image, update_rect.OffsetByCopy(0, kSpareRows), update_rect);
+    }
+    if (Pool.channels == 0)
+        return;
+    DrawMarkers();
+    // The play cursor stays inverted while playback is only paused, too.
+    if (play_x != -1)
+        InvertPlayLine(play_x);
+    drawn_l_pointer = Pool.l_pointer;
+    drawn_r_pointer = Pool.r_pointer;
+    new_image = false;
+    Pool.update_cache = false;
+    Pool.samples_changed = false;
+}
+
+void SampleView::MakeImage() {
+    SemHolder hold(sem);
+    delete image;
+    image = nullptr;
+    image_bits = nullptr;
+    const BRect bounds = Bounds();
+    const int32 rows = int32(ceilf(bounds.Height())) + 2 * kSpareRows;
+    auto* made = new BBitmap(BRect(0, 0, ImageWidth(), rows), B_RGB32);
+    if (!made->IsValid()) {
+        delete made;
+        return;
+    }
+    image = made;
+    image_row_pixels = image->BytesPerRow() / int32(sizeof(rgb_color));
+    image_bits = FirstPixel(image) + (kSpareRows + kMarkerRows) * image_row_pixels;
+    PaintMarkerBand();
+}
+
+void SampleView::PaintMarkerBand() {
+    BitmapDrawer drawer(image);
+    for (int32 row = 0; row < kMarkerRows; row++) {
+        const rgb_color color =
+            row == 0 ? kBandTop : row == kMarkerRows - 1 ? kBandBottom : kBandMiddle;
+        for (int32 x = 0; x <= ImageWidth(); x++)
+            drawer.PlotRGB(x, row + kSpareRows, color);
+    }
+}
+
+void SampleView::FillBackground() {
+    SemHolder hold(sem);
+    const rgb_color back = InImageOrder(Prefs.back_color);
+    const int32 rows = int32(ceilf(Bounds().Height())) - kMarkerRows;
+    for (int32 row = 0; row <= rows; row++)
+        std::fill_n(image_bits + row * image_row_pixels, ImageWidth() + 1, back);
+}
+
+void SampleView::DrawMarkers() {
+    const BRect bounds = Bounds();
+    SetHighColor(Prefs.pointer_color);
+    if (Pool.selection == NONE) {
+        SetLowColor(Prefs.back_color);
+        const float x = XOf(Pool.pointer);
+        for (float y = kMarkerRows; y < bounds.bottom; y += 4)
+            FillRect(BRect(x, y, x, y));
+        FillTriangle(BPoint(x, 9), BPoint(x - 4, 5), BPoint(x + 4, 5));
+        return;
+    }
+    const float first = XOf(Pool.pointer);
+    FillTriangle(BPoint(first, 9), BPoint(first, 5), BPoint(first + 4, 5));
+    const float last = XOf(Pool.r_sel_pointer + 1);
+    FillTriangle(BPoint(last, 9), BPoint(last, 5), BPoint(last - 4, 5));
+}
+
+void SampleView::InvertPlayLine(float x) {
+    const BRect bounds = Bounds();
+    SetDrawingMode(B_OP_INVERT);
+    StrokeLine(BPoint(x, bounds.top + kMarkerRows), BPoint(x, bounds.bottom));
+    SetDrawingMode(B_OP_COPY);
+}
+
+void SampleView::FrameResized(float, float) {
+    new_image = true;
+    Pool.update_draw = true;
+    Pool.update_cache = true;
+}
+
+void SampleView::CalculateCache() {
+    if (Pool.channels == 0)
+        return;
+    SemHolder hold(sem);
+    for (BBitmap** bitmap : {&left_template, &right_template, &left_selected_template,
+                             &right_selected_template}) {
+        delete *bitmap;
+        *bitmap = nullptr;
+    }
+    left_ready = right_ready = false;
+    const BRect bounds = Bounds();
+    const int32 area = int32(ceilf(bounds.bottom - kMarkerRows - bounds.top));
+    if (area < 1)
+        return;
+    const float half = float(area + 1) * 0.5f;
+    const bool stereo = Pool.channels == 2;
+    const int32 lane = stereo ? int32(half + 1) / 2 : int32(half);
+    const float peak_height = stereo ? float(lane) : half;
+    MakeTemplates(left_template, left_template_bits, left_selected_template,
+                  left_selected_template_bits,
+                  {Prefs.left_color, Prefs.left_color2, Prefs.left_selected_color,
+                   Prefs.left_selected_color2, Prefs.mid_left_color, Prefs.mid_left_selected_color},
+                  lane, peak_height);
+    left_ready = left_template != nullptr;
+    if (!stereo)
+        return;
+    MakeTemplates(right_template, right_template_bits, right_selected_template,
+                  right_selected_template_bits,
+                  {Prefs.right_color, Prefs.right_color2, Prefs.right_selected_color,
+                   Prefs.right_selected_color2, Prefs.mid_right_color,
+                   Prefs.mid_right_selected_color},
+                  lane, peak_height);
+    right_ready = right_template != nullptr;
+}
+
+void SampleView::MakeTemplates(BBitmap*& plain, rgb_color*& plain_bits, BBitmap*& selected,
+                               rgb_color*& selected_bits, const LaneColours& colours, int32 lane,
+                               float peak_height) {
+    plain = NewTemplate(lane);
+    selected = NewTemplate(lane);
+    if (plain == nullptr || selected == nullptr) {
+        delete plain;
+        delete selected;
+        plain = selected = nullptr;
+        return;
+    }
+    plain_bits = FirstPixel(plain);
+    selected_bits = FirstPixel(selected);
+    template_row_pixels = plain->BytesPerRow() / int32(sizeof(rgb_color));
+    BitmapDrawer plain_drawer(plain);
+    BitmapDrawer selected_drawer(selected);
+    const BRect bounds = Bounds();
+    const float area = bounds.bottom - kMarkerRows - bounds.top;
+    BFont font;
+    GetFont(&font);
+    const float half = float(int32(ceilf(area)) + 1) * 0.5f;
+    const int32 lines = std::min(int32(ceilf(half / font.Size())) & ~1, 20);
+    const int32 divisions = kGridDivisions[lines / 2];
+    // Without divisions only the outer row is a grid row.
+    const float grid_step = divisions > 0 ? area / float(divisions) : float(lane + 1);
+    const int32 peak_row = int32((1 - Prefs.peak) * peak_height);
+    float grid_position = 0;
+    for (int32 row = 0; row <= lane; row++) {
+        const int32 k = row * 255 / lane;
+        rgb_color back;
+        rgb_color selected_back;
+        if (row == lane) {
+            back = colours.centre;
+            selected_back = colours.selected_centre;
+        } else if (Prefs.show_grid && row == int32(grid_position) && row != lane - 1) {
+            back = Prefs.grid_color;
+            selected_back = Prefs.grid_selected_color;
+            grid_position += grid_step;
+        } else if (row == peak_row && Prefs.show_peak) {
+            back = Prefs.peak_color;
+            selected_back = Prefs.peak_selected_color;
+        } else {
+            back = Gradient(Prefs.back_color, Prefs.back_color2, k);
+            selected_back = Gradient(Prefs.back_selected_color, Prefs.back_selected_color2, k);
+        }
+        const rgb_color wave = Gradient(colours.wave, colours.wave2, k);
+        const rgb_color selected_wave = Gradient(colours.selected_wave, colours.selected_wave2, k);
+        for (int32 column = 0; column <= lane; column++) {
+            const bool in_bar = column > lane - row;
+            plain_drawer.PlotRGB(column, row, in_bar ? wave : back);
+            selected_drawer.PlotRGB(column, row, in_bar ? selected_wave : selected_back);
+        }
+    }
+}
+
+void SampleView::DrawStereo(BRect rect) {
+    rect.bottom = (rect.bottom - kMarkerRows) * 0.5f;
+    if (left_ready)
+        DrawMono(rect, true, Pool.selection == LEFT || Pool.selection == BOTH);
+    rect.OffsetBy(0, rect.Height());
+    if (right_ready)
+        DrawMono(rect, false, Pool.selection == RIGHT || Pool.selection == BOTH);
+}
+
+int32 SampleView::ColumnCount() const {
+    return std::min(ImageWidth() + 1, kColumns);
+}
+
+void SampleView::RefillColumns() {
+    const float columns = float(ColumnCount());
+    const int32 first = int32(Pool.l_pointer);
+    const int32 last = int32(Pool.r_pointer);
+    if (Pool.channels == 1)
+        Peak.MonoBuffer(left_columns, first, last, columns);
+    else
+        Peak.StereoBuffer(left_columns, right_columns, first, last, columns);
+}
+
+void SampleView::DrawMono(BRect rect, bool left, bool selected) {
+    if (left_columns == nullptr || image_bits == nullptr)
+        return;
+    SemHolder hold(sem);
+    if (left && (Pool.samples_changed || Pool.update_cache || Pool.l_pointer != drawn_l_pointer ||
+                 Pool.r_pointer != drawn_r_pointer))
+        RefillColumns();
+    const int32 height = int32(ceilf(rect.bottom - rect.top));
+    if (height < 1)
+        return;
+    // Never more rows than the templates have.
+    const int32 lane = template_row_pixels - 1;
+    const int32 below = std::min(height / 2, lane);
+    const int32 above = std::min(height - height / 2, lane);
+    rgb_color* destination = left ? image_bits : image_bits + 2 * above * image_row_pixels;
+    rgb_color* plain = left ? left_template_bits : right_template_bits;
+    rgb_color* marked = left ? left_selected_template_bits : right_selected_template_bits;
+    const rgb_color line = InImageOrder(left ? Prefs.left_color2 : Prefs.right_color2);
+    const rgb_color marked_line =
+        InImageOrder(left ? Prefs.left_selected_color2 : Prefs.right_selected_color2);
+    float* values = left ? left_columns : right_columns;
+    const BRect bounds = Bounds();
+    const float w = bounds.Width();
+    const float span = float(VisibleSpan());
+    const int64 l = Pool.l_pointer;
+    const int64 r = Pool.r_pointer;
+    const int64 first = Pool.pointer;
+    const int64 last = Pool.r_sel_pointer;
+    if (!(selected && first <= l && l <= last)) {
+        float right = bounds.right;
+        if (selected && r > last && l <= last)
+            right = bounds.right - w * float(r - first) / span;
+        DrawRun(plain, destination, line, values, std::max(bounds.left, rect.left),
+                std::min(right, rect.right), above, below);
+    }
+    if (!selected)
+        return;
+    if (l <= last && first <= r) {
+        float run_left = bounds.left;
+        if (first > l)
+            run_left = bounds.left + floorf(w * float(first - l) / span + 1);
+        float run_right = bounds.right;
+        if (r > last)
+            run_right = bounds.right - ceilf(w * float(r - last - 1) / span - 1);
+        if (run_left == run_right)
+            run_left -= 1;
+        DrawRun(marked, destination, marked_line, values, std::max(run_left, rect.left),
+                std::min(run_right, rect.right), above, below);
+    }
+    if (last > l && r > last) {
+        const float run_left =
+            std::max(bounds.left + w * float(last - l + 1) / span + 1, rect.left);
+        DrawRun(plain, destination, line, values, run_left, std::min(bounds.right, rect.right),
+                above, below);
+    }
+}
+
+void SampleView::DrawRun(rgb_color* template_pixels, rgb_color* destination,
+                         rgb_color line_color, float* values, float left, float right,
+                         int32 above, int32 below) {
+    if (left > right)
+        return;
+    DrawPart(template_pixels, destination, line_color, values, BRect(left, 0, right, 0), above,
+             below);
+}
+
+void SampleView::DrawPart(rgb_color* template_pixels, rgb_color* destination,
+                          rgb_color line_color, float* values, BRect span, int32 above,
+                          int32 below) {
+    // Measured as the peak cache measures it, so that bars are drawn exactly when the values
+    // are minimum and maximum.
+    const float frames_per_column = float(Pool.r_pointer - Pool.l_pointer) / float(ColumnCount());
+    const int32 first = std::max(int32(span.left), 0);
+    const int32 last = std::min(int32(span.right), ColumnCount() - 1);
+    if (frames_per_column >= kCoarseFramesPerColumn) {
+        for (int32 column = first; column <= last; column++)
+            CopyHalves(template_pixels, destination + column,
+                       TemplateColumn(values[2 * column + 1], above),
+                       TemplateColumn(-values[2 * column], above), above, below);
+        return;
+    }
+    const auto trace_row = [&](int32 column) {
+        return std::clamp(int32(float(above) * values[2 * column]), -below, above);
+    };
+    int32 previous = trace_row(std::max(first - 1, 0));
+    for (int32 column = first; column <= last; column++) {
+        CopyHalves(template_pixels, destination + column, 0, 0, above, below);
+        const int32 value = trace_row(column);
+        TraceColumn(destination, line_color, column, value, previous, above);
+        previous = value;
+    }
+}
+
+void SampleView::CopyHalves(const rgb_color* template_pixels, rgb_color* destination,
+                            int32 template_column, int32 lower_template_column, int32 above,
+                            int32 below) const {
+    for (int32 row = 0; row <= above; row++)
+        destination[row * image_row_pixels] =
+            template_pixels[row * template_row_pixels + template_column];
+    for (int32 row = 1; row <= below; row++)
+        destination[(above + row) * image_row_pixels] =
+            template_pixels[(above - row) * template_row_pixels + lower_template_column];
+}
+
+void SampleView::TraceColumn(rgb_color* destination, rgb_color line_color, int32 column,
+                             int32 value, int32 previous, int32 above) const {
+    const auto plot = [&](int32 x, int32 from, int32 to) {
+        if (x < 0)
+            return;
+        for (int32 m = from; m < to; m++)
+            destination[(above - m) * image_row_pixels + x] = line_color;
+    };
+    if (value == previous) {
+        plot(column, value, value + 1);
+    } else if (value < previous) {
+        const int32 mid = (previous + value + 1) >> 1;
+        plot(column, value, mid);
+        plot(column - 1, mid, previous);
+    } else {
+        const int32 mid = (previous + value) >> 1;
+        plot(column - 1, previous, mid);
+        plot(column, mid, value);
+    }
+}
+
+void SampleView::Pulse() {
+    if (Pool.channels == 0)
+        return;
+    if (!Pool.IsPlaying() && !play_cookie.pause) {
+        if (play_x != -1)
+            InvertPlayLine(play_x);
+        play_x = -1;
+        return;
+    }
+    const int64 position = Pool.IsPlaying() ? int64(Pool.play_pointer) : int64(Pool.pointer);
+    if (position == last_play_position)
+        return;
+    last_play_position = position;
+    if (Prefs.follow_playing)
+        FollowPlaying(position);
+    if (play_x != -1)
+        InvertPlayLine(play_x);
+    play_x = XOf(last_play_position);
+    InvertPlayLine(play_x);
+}
+
+void SampleView::FollowPlaying(int64 position) {
+    const int64 span = int32(Pool.r_pointer - Pool.l_pointer);
+    if (position >= Pool.size - span / 2)
+        return;
+    const int64 left = std::max<int64>(std::min<int64>(position - span / 2, Pool.size - span), 0);
+    if (left == Pool.l_pointer)
+        return;
+    Pool.l_pointer = left;
+    Pool.r_pointer = left + span;
+    BWindow* window = Window();
+    for (const char* name : {"Pointers view", "Big view"})
+        if (BView* view = window->FindView(name))
+            view->Pulse();
+    Pool.update_index = true;
+    Invalidate();
+    if (BView* ruler = window->FindView("TimeBar view"))
+        ruler->Invalidate();
+}
