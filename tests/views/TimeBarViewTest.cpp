@@ -1,0 +1,177 @@
+#include "views/TimeBarView.h"
+
+#include "app/CommonPool.h"
+#include "settings/Preferences.h"
+
+#include <PoolDocument.h>
+#include <WindowDriver.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+const rgb_color kBack = make_color(0, 0, 0);
+const rgb_color kMarks = make_color(255, 255, 255);
+const rgb_color kSmallMarks = make_color(0, 0, 255);
+const rgb_color kText = make_color(255, 0, 0);
+const rgb_color kBorder = make_color(64, 64, 64);
+
+// The ruler at (10, 10) of the window: 401 columns (400 walked) and 16 rows.
+constexpr int32 kLeft = 10;
+constexpr int32 kTop = 10;
+constexpr int32 kColumns = 400;
+constexpr int32 kBottomRow = 15;
+
+std::string Label(float seconds) {
+    char text[32];
+    TimeBarView::FormatTime(seconds, text, sizeof(text));
+    return text;
+}
+
+class TimeBarViewTest : public ::testing::Test, public WindowDriver {
+protected:
+    TimeBarViewTest()
+        : WindowDriver(new BWindow(BRect(100, 100, 519, 139), "Ruler", B_TITLED_WINDOW, 0)) {}
+
+    void SetUp() override {
+        ASSERT_TRUE(kHeadlessDisplay);
+        for (size_t i = 0; i < std::size(colour_fields); i++)
+            saved_colours[i] = *colour_fields[i];
+        Prefs.time_back_color = kBack;
+        Prefs.time_marks_color = kMarks;
+        Prefs.time_small_marks_color = kSmallMarks;
+        Prefs.time_text_color = kText;
+    }
+    void TearDown() override {
+        for (size_t i = 0; i < std::size(colour_fields); i++)
+            *colour_fields[i] = saved_colours[i];
+        Prefs.display_time = 1;
+    }
+
+    void ShowDocument(int64 frames, float frequency, int64 left, int64 right) {
+        document.reset();
+        document = std::make_unique<PoolDocument>(1, frames, frequency);
+        Pool.l_pointer = left;
+        Pool.r_pointer = right;
+        Redraw();
+    }
+    void Redraw() {
+        if (ruler->Window() == nullptr)
+            Show({ruler});
+        else
+            InWindow([&] { ruler->Invalidate(); });
+    }
+
+    rgb_color Pixel(int32 x, int32 y) const { return PixelAt(Pixels(), kLeft + x, kTop + y); }
+    std::vector<int32> ColumnsWith(rgb_color colour, int32 row) const {
+        std::vector<int32> columns;
+        for (int32 x = 0; x <= kColumns; x++) {
+            if (Pixel(x, row) == colour)
+                columns.push_back(x);
+        }
+        return columns;
+    }
+    // Text in the label colour over the black background: red without blue.
+    bool TextIn(int32 left, int32 right) const {
+        for (int32 y = 6; y <= kBottomRow; y++) {
+            for (int32 x = std::max(left, 0); x <= std::min(right, kColumns); x++) {
+                const rgb_color pixel = Pixel(x, y);
+                if (pixel.red > 100 && pixel.blue == 0)
+                    return true;
+            }
+        }
+        return false;
+    }
+    std::vector<rgb_color> AllPixels() const {
+        std::vector<rgb_color> pixels;
+        for (int32 y = 0; y <= kBottomRow; y++) {
+            for (int32 x = 0; x <= kColumns; x++)
+                pixels.push_back(Pixel(x, y));
+        }
+        return pixels;
+    }
+    void ExpectOnlyBackground(int32 from_row) const {
+        for (int32 y = from_row; y <= kBottomRow; y++) {
+            for (int32 x = 0; x <= kColumns; x++)
+                ASSERT_EQ(Pixel(x, y), kBack) << x << ", " << y;
+        }
+    }
+
+    rgb_color* const colour_fields[4] = {&Prefs.time_back_color, &Prefs.time_marks_color,
+                                         &Prefs.time_small_marks_color, &Prefs.time_text_color};
+    rgb_color saved_colours[4];
+    std::unique_ptr<PoolDocument> document;
+    TimeBarView* ruler = new TimeBarView(BRect(kLeft, kTop, kLeft + kColumns, kTop + kBottomRow));
+};
+
+} // namespace
+
+TEST(TimeBarViewLabel, ShowsMinutesSecondsAndMillisecondsWithoutHours) {
+    const struct {
+        float seconds;
+        const char* label;
+    } cases[] = {{0, "0:00.000"}, {0.5f, "0:00.500"}, {75.25f, "1:15.250"},
+                 {3725, "62:05.000"}};
+    for (const auto& test : cases)
+        EXPECT_EQ(Label(test.seconds), test.label) << test.seconds;
+}
+
+TEST_F(TimeBarViewTest, WithoutADocumentOnlyTheBackgroundShows) {
+    Redraw();
+    ExpectOnlyBackground(0);
+}
+
+TEST_F(TimeBarViewTest, LabelsStandALabelWidthApartAtEveryZoomAndInBothDisplayModes) {
+    const float label_width = ruler->StringWidth(" 00:00.000 ");
+    const struct {
+        int64 frames;
+        float frequency;
+        int64 left;
+        int64 right;
+    } zooms[] = {{4001, 1000, 0, 4000},
+                 {200001, 44100, 123456, 163456},
+                 {200001, 44100, 100000, 101000},
+                 {10000001, 8000, 0, 10000000}};
+    for (const auto& zoom : zooms) {
+        SCOPED_TRACE(testing::Message() << zoom.left << " … " << zoom.right);
+        std::vector<rgb_color> pixels[2];
+        for (int32 mode = 0; mode < 2; mode++) {
+            Prefs.display_time = mode;
+            ShowDocument(zoom.frames, zoom.frequency, zoom.left, zoom.right);
+            pixels[mode] = AllPixels();
+        }
+        EXPECT_EQ(pixels[0], pixels[1]) << "the ruler ignores the display mode";
+        for (int32 x = 0; x <= kColumns; x++)
+            ASSERT_EQ(Pixel(x, 0), kBorder) << x;
+        const std::vector<int32> labels = ColumnsWith(kMarks, 5);
+        ASSERT_EQ(labels.size(), size_t(kColumns / label_width));
+        for (size_t k = 0; k < labels.size(); k++) {
+            EXPECT_NEAR(labels[k], ceil(float(k + 1) * label_width) - 1, 1) << k;
+            EXPECT_EQ(Pixel(labels[k], 1), kMarks);
+            EXPECT_NE(Pixel(labels[k], 6), kMarks) << "marks are five rows high";
+            EXPECT_TRUE(TextIn(labels[k] - 4, labels[k] + 4)) << "a label centred on " << k;
+        }
+        EXPECT_FALSE(TextIn(0, int32(label_width * 0.5f) - 2)) << "the left edge has no label";
+        const std::vector<int32> small_marks = ColumnsWith(kSmallMarks, 1);
+        ASSERT_GE(small_marks.size(), 4u);
+        for (size_t j = 0; j < 4; j++)
+            EXPECT_NEAR(small_marks[j], ceil(float(j + 1) * label_width / 5) - 1, 1) << j;
+        EXPECT_EQ(Pixel(small_marks[0], 2), kBack) << "small marks are one pixel";
+    }
+}
+
+TEST_F(TimeBarViewTest, AnEmptyViewSpanOrAOneFrameDocumentDrawsNoMarks) {
+    ShowDocument(4001, 1000, 2000, 2000);
+    for (int32 x = 0; x <= kColumns; x++)
+        ASSERT_EQ(Pixel(x, 0), kBorder) << x;
+    ExpectOnlyBackground(1);
+    ShowDocument(1, 1000, 0, 0);
+    ExpectOnlyBackground(0);
+}
