@@ -174,8 +174,9 @@ void SampleView::MakeImage() {
 void SampleView::PaintMarkerBand() {
     BitmapDrawer drawer(image);
     for (int32 row = 0; row < kMarkerRows; row++) {
-        const rgb_color color =
-            row == 0 ? kBandTop : row == kMarkerRows - 1 ? kBandBottom : kBandMiddle;
+        const rgb_color color = row == 0                 ? kBandTop
+                                : row == kMarkerRows - 1 ? kBandBottom
+                                                         : kBandMiddle;
         for (int32 x = 0; x <= ImageWidth(); x++)
             drawer.PlotRGB(x, row + kSpareRows, color);
     }
@@ -223,8 +224,8 @@ void SampleView::CalculateCache() {
     if (Pool.channels == 0)
         return;
     SemHolder hold(sem);
-    for (BBitmap** bitmap : {&left_template, &right_template, &left_selected_template,
-                             &right_selected_template}) {
+    for (BBitmap** bitmap :
+         {&left_template, &right_template, &left_selected_template, &right_selected_template}) {
         delete *bitmap;
         *bitmap = nullptr;
     }
@@ -245,12 +246,11 @@ void SampleView::CalculateCache() {
     left_ready = left_template != nullptr;
     if (!stereo)
         return;
-    MakeTemplates(right_template, right_template_bits, right_selected_template,
-                  right_selected_template_bits,
-                  {Prefs.right_color, Prefs.right_color2, Prefs.right_selected_color,
-                   Prefs.right_selected_color2, Prefs.mid_right_color,
-                   Prefs.mid_right_selected_color},
-                  lane, peak_height);
+    MakeTemplates(
+        right_template, right_template_bits, right_selected_template, right_selected_template_bits,
+        {Prefs.right_color, Prefs.right_color2, Prefs.right_selected_color,
+         Prefs.right_selected_color2, Prefs.mid_right_color, Prefs.mid_right_selected_color},
+        lane, peak_height);
     right_ready = right_template != nullptr;
 }
 
@@ -389,36 +389,40 @@ void SampleView::DrawMono(BRect rect, bool left, bool selected) {
     }
 }
 
-void SampleView::DrawRun(rgb_color* template_pixels, rgb_color* destination,
-                         rgb_color line_color, float* values, float left, float right,
-                         int32 above, int32 below) {
+void SampleView::DrawRun(rgb_color* template_pixels, rgb_color* destination, rgb_color line_color,
+                         float* values, float left, float right, int32 above, int32 below) {
     if (left > right)
         return;
     DrawPart(template_pixels, destination, line_color, values, BRect(left, 0, right, 0), above,
              below);
 }
 
-void SampleView::DrawPart(rgb_color* template_pixels, rgb_color* destination,
-                          rgb_color line_color, float* values, BRect span, int32 above,
-                          int32 below) {
+void SampleView::DrawPart(rgb_color* template_pixels, rgb_color* destination, rgb_color line_color,
+                          float* values, BRect span, int32 above, int32 below) {
     // Measured as the peak cache measures it, so that bars are drawn exactly when the values
     // are minimum and maximum.
     const float frames_per_column = float(Pool.r_pointer - Pool.l_pointer) / float(ColumnCount());
     const int32 first = std::max(int32(span.left), 0);
     const int32 last = std::min(int32(span.right), ColumnCount() - 1);
-    if (frames_per_column >= kCoarseFramesPerColumn) {
-        for (int32 column = first; column <= last; column++)
-            CopyHalves(template_pixels, destination + column,
-                       TemplateColumn(values[2 * column + 1], above),
-                       TemplateColumn(-values[2 * column], above), above, below);
+    if (first > last)
         return;
+    int32 upper[kColumns] = {};
+    int32 lower[kColumns] = {};
+    const bool coarse = frames_per_column >= kCoarseFramesPerColumn;
+    if (coarse) {
+        for (int32 column = first; column <= last; column++) {
+            upper[column] = TemplateColumn(values[2 * column + 1], above);
+            lower[column] = TemplateColumn(-values[2 * column], above);
+        }
     }
+    CopyHalves(template_pixels, destination, upper, lower, first, last, above, below);
+    if (coarse)
+        return;
     const auto trace_row = [&](int32 column) {
         return std::clamp(int32(float(above) * values[2 * column]), -below, above);
     };
     int32 previous = trace_row(std::max(first - 1, 0));
     for (int32 column = first; column <= last; column++) {
-        CopyHalves(template_pixels, destination + column, 0, 0, above, below);
         const int32 value = trace_row(column);
         TraceColumn(destination, line_color, column, value, previous, above);
         previous = value;
@@ -426,14 +430,21 @@ void SampleView::DrawPart(rgb_color* template_pixels, rgb_color* destination,
 }
 
 void SampleView::CopyHalves(const rgb_color* template_pixels, rgb_color* destination,
-                            int32 template_column, int32 lower_template_column, int32 above,
-                            int32 below) const {
-    for (int32 row = 0; row <= above; row++)
-        destination[row * image_row_pixels] =
-            template_pixels[row * template_row_pixels + template_column];
-    for (int32 row = 1; row <= below; row++)
-        destination[(above + row) * image_row_pixels] =
-            template_pixels[(above - row) * template_row_pixels + lower_template_column];
+                            const int32* upper, const int32* lower, int32 first, int32 last,
+                            int32 above, int32 below) const {
+    // Row by row, so that both the image and the template are read and written in memory order.
+    for (int32 row = 0; row <= above; row++) {
+        const rgb_color* source = template_pixels + row * template_row_pixels;
+        rgb_color* target = destination + row * image_row_pixels;
+        for (int32 column = first; column <= last; column++)
+            target[column] = source[upper[column]];
+    }
+    for (int32 row = 1; row <= below; row++) {
+        const rgb_color* source = template_pixels + (above - row) * template_row_pixels;
+        rgb_color* target = destination + (above + row) * image_row_pixels;
+        for (int32 column = first; column <= last; column++)
+            target[column] = source[lower[column]];
+    }
 }
 
 void SampleView::TraceColumn(rgb_color* destination, rgb_color line_color, int32 column,

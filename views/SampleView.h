@@ -68,8 +68,10 @@ private:
     // DrawPart over the columns left … right, when there are any.
     void DrawRun(rgb_color* template_pixels, rgb_color* destination, rgb_color line_color,
                  float* values, float left, float right, int32 above, int32 below);
-    void CopyHalves(const rgb_color* template_pixels, rgb_color* destination, int32 template_column,
-                    int32 lower_template_column, int32 above, int32 below) const;
+    // The columns first … last of both halves of a lane: column i of the upper half from template
+    // column upper[i], of the lower half mirrored from template column lower[i].
+    void CopyHalves(const rgb_color* template_pixels, rgb_color* destination, const int32* upper,
+                    const int32* lower, int32 first, int32 last, int32 above, int32 below) const;
     // The fine trace's pixels between the previous column's value and this one's.
     void TraceColumn(rgb_color* destination, rgb_color line_color, int32 column, int32 value,
                      int32 previous, int32 above) const;

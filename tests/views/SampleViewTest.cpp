@@ -104,7 +104,9 @@ protected:
         // As a load does.
         Pool.update_cache = true;
     }
-    void Redraw() { driver.InWindow([&] { view->Invalidate(); }); }
+    void Redraw() {
+        driver.InWindow([&] { view->Invalidate(); });
+    }
     uint32 Pixel(int32 x, int32 y) { return RGB(PixelAt(driver.Pixels(), x, y)); }
     std::vector<uint32> Row(int32 y) {
         std::vector<uint32> row;
