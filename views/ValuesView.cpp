@@ -26,12 +26,6 @@ float FontSize(const BView* view) {
     return font.Size();
 }
 
-// 100 − v rounded, halves up.
-int32 Percent(float v) {
-    const int32 whole = int32(v);
-    return v - float(whole) >= 0.5f ? 99 - whole : 100 - whole;
-}
-
 } // namespace
 
 ValuesView::ValuesView(BRect frame)
@@ -49,6 +43,12 @@ int32 ValuesView::Divisions(float height, float font_size) {
     int32 count = fitting < 20 ? int32(fitting) : 20;
     count &= ~1;
     return kDivisionTable[count / 2];
+}
+
+int32 ValuesView::Percent(float offset, float height) {
+    const float v = offset * 200 / height;
+    const int32 whole = int32(v);
+    return v - float(whole) >= 0.5f ? 99 - whole : 100 - whole;
 }
 
 void ValuesView::Draw(BRect) {
@@ -98,7 +98,7 @@ void ValuesView::DrawLane(float top, float height, int32 divisions, LastLabel la
 
 void ValuesView::DrawLabel(float y, float top, float height) {
     char label[16];
-    snprintf(label, sizeof(label), "%d", Percent((y - top) * 200 / height));
+    snprintf(label, sizeof(label), "%d", Percent(y - top, height));
     SetHighColor(Prefs.time_text_color);
     DrawString(label, BPoint(Bounds().right - StringWidth(label) - kLabelGap,
                              y + FontSize(this) * 0.5f));

@@ -15,6 +15,9 @@ public:
     // Divisions of a lane of the given height: as many as labels of the font size fit, rounded
     // to a count the grid of the waveform also uses; 0 when no label fits.
     static int32 Divisions(float height, float font_size);
+    // The label of a row `offset` rows below the top of a lane: 100 at the top, 0 at the centre
+    // line, -100 at the bottom, halves rounded up.
+    static int32 Percent(float offset, float height);
 
 private:
     enum LastLabel { DRAW_LAST_LABEL, SKIP_LAST_LABEL };
