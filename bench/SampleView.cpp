@@ -7,6 +7,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -83,19 +84,23 @@ void Measure(benchmark::State& state, const char* name, double target_ms, Step s
         return;
     }
     double seconds = 0;
+    double fastest = 1e9;
     int64 iteration = 0;
     for (auto _ : state) {
         const double one = step(shown, iteration++);
         state.SetIterationTime(one);
         seconds += one;
+        fastest = std::min(fastest, one);
     }
     const double mean_ms = 1000 * seconds / double(state.iterations());
     state.counters["ms"] = mean_ms;
+    // The machine is shared: the fastest change shows the cost without other programs' load.
+    state.counters["fastest_ms"] = 1000 * fastest;
     state.counters["target_ms"] = target_ms;
     state.counters["ratio"] = mean_ms / target_ms;
     state.counters["meets"] = mean_ms < target_ms ? 1 : 0;
-    printf("%s: %.3f ms, target %.0f ms: %s\n", name, mean_ms, target_ms,
-           mean_ms < target_ms ? "meets it" : "MISSES it");
+    printf("%s: %.3f ms on average (fastest %.3f ms), target %.0f ms: %s\n", name, mean_ms,
+           1000 * fastest, target_ms, mean_ms < target_ms ? "meets it" : "MISSES it");
 }
 
 // The same range again: the column values are kept, only the image is repainted and copied.

@@ -406,18 +406,17 @@ void SampleView::DrawPart(rgb_color* template_pixels, rgb_color* destination, rg
     const int32 last = std::min(int32(span.right), ColumnCount() - 1);
     if (first > last)
         return;
-    int32 upper[kColumns] = {};
-    int32 lower[kColumns] = {};
-    const bool coarse = frames_per_column >= kCoarseFramesPerColumn;
-    if (coarse) {
+    if (frames_per_column >= kCoarseFramesPerColumn) {
+        int32 upper[kColumns];
+        int32 lower[kColumns];
         for (int32 column = first; column <= last; column++) {
             upper[column] = TemplateColumn(values[2 * column + 1], above);
             lower[column] = TemplateColumn(-values[2 * column], above);
         }
-    }
-    CopyHalves(template_pixels, destination, upper, lower, first, last, above, below);
-    if (coarse)
+        CopyHalves(template_pixels, destination, upper, lower, first, last, above, below);
         return;
+    }
+    CopyHalves(template_pixels, destination, nullptr, nullptr, first, last, above, below);
     const auto trace_row = [&](int32 column) {
         return std::clamp(int32(float(above) * values[2 * column]), -below, above);
     };
@@ -432,19 +431,29 @@ void SampleView::DrawPart(rgb_color* template_pixels, rgb_color* destination, rg
 void SampleView::CopyHalves(const rgb_color* template_pixels, rgb_color* destination,
                             const int32* upper, const int32* lower, int32 first, int32 last,
                             int32 above, int32 below) const {
-    // Row by row, so that both the image and the template are read and written in memory order.
-    for (int32 row = 0; row <= above; row++) {
-        const rgb_color* source = template_pixels + row * template_row_pixels;
-        rgb_color* target = destination + row * image_row_pixels;
+    // Row by row, in memory order. Row J of a template holds one colour in its columns up to
+    // u − J and another beyond: a pixel copied from template column X of that row is the second
+    // exactly when X > u − J. Pixels are moved as 32-bit words, four to an instruction.
+    const int32 lane = template_row_pixels - 1;
+    const auto copy_row = [&](int32 row, int32 template_row, const int32* __restrict columns) {
+        const rgb_color* source = template_pixels + template_row * template_row_pixels;
+        uint32* __restrict target = reinterpret_cast<uint32*>(destination + row * image_row_pixels);
+        uint32 outer;
+        uint32 inner;
+        memcpy(&outer, &source[0], sizeof(outer));
+        memcpy(&inner, &source[lane], sizeof(inner));
+        if (columns == nullptr) {
+            std::fill(target + first, target + last + 1, outer);
+            return;
+        }
+        const int32 edge = lane - template_row;
         for (int32 column = first; column <= last; column++)
-            target[column] = source[upper[column]];
-    }
-    for (int32 row = 1; row <= below; row++) {
-        const rgb_color* source = template_pixels + (above - row) * template_row_pixels;
-        rgb_color* target = destination + (above + row) * image_row_pixels;
-        for (int32 column = first; column <= last; column++)
-            target[column] = source[lower[column]];
-    }
+            target[column] = columns[column] > edge ? inner : outer;
+    };
+    for (int32 row = 0; row <= above; row++)
+        copy_row(row, row, upper);
+    for (int32 row = 1; row <= below; row++)
+        copy_row(above + row, above - row, lower);
 }
 
 void SampleView::TraceColumn(rgb_color* destination, rgb_color line_color, int32 column,

@@ -69,7 +69,8 @@ private:
     void DrawRun(rgb_color* template_pixels, rgb_color* destination, rgb_color line_color,
                  float* values, float left, float right, int32 above, int32 below);
     // The columns first … last of both halves of a lane: column i of the upper half from template
-    // column upper[i], of the lower half mirrored from template column lower[i].
+    // column upper[i], of the lower half mirrored from template column lower[i]; without arrays
+    // every column from template column 0, the bare background.
     void CopyHalves(const rgb_color* template_pixels, rgb_color* destination, const int32* upper,
                     const int32* lower, int32 first, int32 last, int32 above, int32 below) const;
     // The fine trace's pixels between the previous column's value and this one's.
