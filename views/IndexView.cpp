@@ -166,8 +166,7 @@ void IndexView::PaintBackground(BitmapDrawer* drawer, BRect bounds, float* visib
     *visible_right = XOf(Pool.r_pointer);
     PaintColumns(drawer, int32(*visible_left), int32(*visible_right), top, bottom, visible);
     if (Pool.r_pointer != Pool.size)
-        PaintColumns(drawer, int32(*visible_right + 1), int32(bounds.right), top, bottom,
-                     outside);
+        PaintColumns(drawer, int32(*visible_right + 1), int32(bounds.right), top, bottom, outside);
 }
 
 void IndexView::FillColumnValues(int32 columns) {
@@ -254,7 +253,7 @@ void IndexView::StartSelection(BPoint where) {
 void IndexView::ChangeSelection(BPoint where) {
     const int64 frame = FrameUnder(where.x);
     anchor = frame > (Pool.pointer + Pool.r_sel_pointer) / 2 ? int64(Pool.pointer)
-                                                              : int64(Pool.r_sel_pointer);
+                                                             : int64(Pool.r_sel_pointer);
     selecting = true;
     MouseMoved(where, B_INSIDE_VIEW, nullptr);
 }
@@ -314,8 +313,8 @@ void IndexView::DragBox(BPoint where) {
     const int64 columns = int64(ceil(width));
     if (columns <= 0)
         return;
-    const float left_edge = std::clamp(where.x - box.Width() * 0.5f, 0.0f,
-                                       std::max(width - box.Width(), 0.0f));
+    const float left_edge =
+        std::clamp(where.x - box.Width() * 0.5f, 0.0f, std::max(width - box.Width(), 0.0f));
     const int64 span = Pool.r_pointer - Pool.l_pointer;
     Pool.l_pointer = int64(left_edge) * int64(Pool.size) / columns;
     Pool.r_pointer = Pool.l_pointer + span;

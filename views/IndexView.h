@@ -45,8 +45,7 @@ private:
 
     void PaintBackground(BitmapDrawer* drawer, BRect bounds, float* visible_left,
                          float* visible_right) const;
-    void PaintWave(BitmapDrawer* drawer, BRect bounds, float visible_left,
-                   float visible_right);
+    void PaintWave(BitmapDrawer* drawer, BRect bounds, float visible_left, float visible_right);
     void FillColumnValues(int32 columns);
     void PaintMarkers(BitmapDrawer* drawer, BRect bounds) const;
 

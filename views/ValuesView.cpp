@@ -100,6 +100,6 @@ void ValuesView::DrawLabel(float y, float top, float height) {
     char label[16];
     snprintf(label, sizeof(label), "%d", Percent(y - top, height));
     SetHighColor(Prefs.time_text_color);
-    DrawString(label, BPoint(Bounds().right - StringWidth(label) - kLabelGap,
-                             y + FontSize(this) * 0.5f));
+    DrawString(label,
+               BPoint(Bounds().right - StringWidth(label) - kLabelGap, y + FontSize(this) * 0.5f));
 }

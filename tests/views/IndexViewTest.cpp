@@ -34,6 +34,13 @@ const rgb_color kVisibleWave = make_color(255, 255, 0);
 const rgb_color kOutsideWave = make_color(0, 255, 255);
 const rgb_color kPointer = make_color(255, 0, 255);
 
+// The selection a mouse event at a column of the strip leaves.
+struct SelectionStep {
+    float x;
+    int64 first;
+    int64 last;
+};
+
 // A view standing in for one the window has beside the strip, counting its draws and pulses.
 class PlaceholderView : public BView {
 public:
@@ -50,8 +57,8 @@ public:
 // the gradient's step r × 255 / 21. The other colours are plain.
 class IndexViewTest : public ::testing::Test, public WindowDriver {
 protected:
-    IndexViewTest() : WindowDriver(new BWindow(BRect(100, 100, 519, 159), "Index",
-                                               B_TITLED_WINDOW, 0)) {}
+    IndexViewTest()
+        : WindowDriver(new BWindow(BRect(100, 100, 519, 159), "Index", B_TITLED_WINDOW, 0)) {}
 
     void SetUp() override {
         ASSERT_TRUE(kHeadlessDisplay);
@@ -89,8 +96,12 @@ protected:
         MakeDocument(channels, frames, [](int64, int32) { return 0.0f; });
     }
 
-    void ShowStrip() {
-        Show({strip, sample_view, pointers_view, time_ruler});
+    void ShowStrip() { Show({strip, sample_view, pointers_view, time_ruler}); }
+    void ShowSilentDocument(int64 left, int64 right) {
+        MakeSilentDocument();
+        Pool.l_pointer = left;
+        Pool.r_pointer = right;
+        ShowStrip();
     }
     // Repaints the strip after the pool was changed from the test.
     void Repaint() {
@@ -108,9 +119,7 @@ protected:
     rgb_color Pixel(int32 x, int32 y) const {
         return PixelAt(Pixels(), int32(kStripInWindow.x) + x, int32(kStripInWindow.y) + y);
     }
-    static rgb_color VisibleBack(int32 row) {
-        return make_color(uint8(row * 255 / 21), 100, 0);
-    }
+    static rgb_color VisibleBack(int32 row) { return make_color(uint8(row * 255 / 21), 100, 0); }
     static rgb_color Inverted(rgb_color color) {
         return make_color(255 - color.red, 255 - color.green, 255 - color.blue);
     }
@@ -142,11 +151,12 @@ protected:
         HoldAt(where, 0);
         Mouse(B_MOUSE_UP, kStripInWindow + where, 0);
     }
-    void WaitForSampleViewDraw(int32 draws_before) {
+    // The sample view is drawn once for every page made while the button is held.
+    void WaitForSampleViewDraws(int32 draws) {
         const bigtime_t deadline = system_time() + kTimeout;
-        while (sample_view->draws == draws_before && system_time() < deadline)
+        while (sample_view->draws < draws && system_time() < deadline)
             snooze(1000);
-        ASSERT_GT(sample_view->draws, draws_before);
+        ASSERT_GE(sample_view->draws, draws);
     }
 
     rgb_color* const colour_fields[9] = {
@@ -189,11 +199,10 @@ TEST_F(IndexViewTest, ZoomingInDrawsBothSidesOfTheVisiblePartInTheOutsideColours
     const struct {
         int32 x;
         bool visible;
-    } columns[] = {{0, false}, {99, false}, {100, true}, {150, true}, {200, true},
-                   {201, false}, {399, false}, {400, false}};
+    } columns[] = {{0, false},  {99, false},  {100, true},  {150, true},
+                   {200, true}, {201, false}, {399, false}, {400, false}};
     for (const auto& column : columns) {
-        EXPECT_EQ(Pixel(column.x, 3), column.visible ? VisibleBack(3) : kOutsideBack)
-            << column.x;
+        EXPECT_EQ(Pixel(column.x, 3), column.visible ? VisibleBack(3) : kOutsideBack) << column.x;
         if (column.x < 400) {
             EXPECT_EQ(Pixel(column.x, kCentreRow), column.visible ? kVisibleWave : kOutsideWave)
                 << column.x;
@@ -271,10 +280,7 @@ TEST_F(IndexViewTest, TheSelectionIsADottedRectangle) {
 }
 
 TEST_F(IndexViewTest, DraggingTheBoxMovesTheVisibleRangeAndStopsAtTheEnds) {
-    MakeSilentDocument();
-    Pool.l_pointer = 1000;
-    Pool.r_pointer = 2000;
-    ShowStrip();
+    ShowSilentDocument(1000, 2000);
     Press(BPoint(150, 10));
     const int32 sample_draws = sample_view->draws;
     const int32 ruler_draws = time_ruler->draws;
@@ -299,10 +305,7 @@ TEST_F(IndexViewTest, DraggingTheBoxMovesTheVisibleRangeAndStopsAtTheEnds) {
 }
 
 TEST_F(IndexViewTest, HoldingLeftOfTheBoxPagesUntilTheBoxReachesTheMouseWhichThenDragsIt) {
-    MakeSilentDocument();
-    Pool.l_pointer = 2000;
-    Pool.r_pointer = 3000;
-    ShowStrip();
+    ShowSilentDocument(2000, 3000);
     const int32 pointer_draws = pointers_view->draws;
     // Pages by half a view: 1500, 1000, then 500, where the box (50 … 150) holds the mouse.
     PressAndHold(BPoint(50, 10));
@@ -318,18 +321,13 @@ TEST_F(IndexViewTest, HoldingLeftOfTheBoxPagesUntilTheBoxReachesTheMouseWhichThe
 }
 
 TEST_F(IndexViewTest, PagingRightStopsAtTheEndAndEndsWhenTheButtonIsReleased) {
-    MakeSilentDocument();
-    Pool.l_pointer = 0;
-    Pool.r_pointer = 1000;
-    ShowStrip();
+    ShowSilentDocument(0, 1000);
     const int32 sample_draws = sample_view->draws;
     PressAndHold(BPoint(390, 10));
-    WaitForSampleViewDraw(sample_draws);
-    // Below the strip the mouse is never in the box: paging goes on to the end.
+    WaitForSampleViewDraws(sample_draws + 1);
+    // Below the strip the mouse is never in the box: paging goes on to the end, 6 pages.
     HoldAt(BPoint(390, 40), B_PRIMARY_MOUSE_BUTTON);
-    const bigtime_t deadline = system_time() + kTimeout;
-    while (sample_view->draws < sample_draws + 6 && system_time() < deadline)
-        snooze(1000);
+    WaitForSampleViewDraws(sample_draws + 6);
     HoldAt(BPoint(390, 40), 0);
     ASSERT_TRUE(window->WaitUntilIdle(kTimeout));
     EXPECT_EQ(Pool.l_pointer, 3000);
@@ -348,11 +346,8 @@ TEST_F(IndexViewTest, ShiftDraggingSelectsBothChannelsFromTheStrip) {
     EXPECT_EQ(Pool.pointer, 1000);
     EXPECT_EQ(Pool.r_sel_pointer, 0);
     const int32 sample_draws = sample_view->draws;
-    const struct {
-        float x;
-        int64 first;
-        int64 last;
-    } moves[] = {{300, 1000, 3000}, {50, 500, 1000}, {-20, 0, 1000}, {450, 1000, 4000}};
+    const SelectionStep moves[] = {
+        {300, 1000, 3000}, {50, 500, 1000}, {-20, 0, 1000}, {450, 1000, 4000}};
     for (const auto& move : moves) {
         MoveTo(BPoint(move.x, 10));
         EXPECT_EQ(Pool.selection, BOTH) << move.x;
@@ -371,11 +366,7 @@ TEST_F(IndexViewTest, TheSecondaryButtonMovesTheNearerEndOfTheSelection) {
     MakeSilentDocument();
     PoolDocument::Select(1000, 3000, BOTH);
     ShowStrip();
-    const struct {
-        float x;
-        int64 first;
-        int64 last;
-    } presses[] = {{350, 1000, 3500}, {50, 500, 3500}, {300, 500, 3000}};
+    const SelectionStep presses[] = {{350, 1000, 3500}, {50, 500, 3500}, {300, 500, 3000}};
     for (const auto& press : presses) {
         Press(BPoint(press.x, 10), B_SECONDARY_MOUSE_BUTTON);
         EXPECT_EQ(Pool.pointer, press.first) << press.x;

@@ -3,6 +3,8 @@
 #include "app/CommonPool.h"
 #include "settings/Preferences.h"
 
+#include "TimeColours.h"
+
 #include <PoolDocument.h>
 #include <WindowDriver.h>
 
@@ -10,18 +12,16 @@
 
 #include <algorithm>
 #include <cmath>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace {
 
-const rgb_color kBack = make_color(0, 0, 0);
-const rgb_color kMarks = make_color(255, 255, 255);
-const rgb_color kSmallMarks = make_color(0, 0, 255);
-const rgb_color kText = make_color(255, 0, 0);
-const rgb_color kBorder = make_color(64, 64, 64);
+constexpr rgb_color kBack = TimeColours::kBack;
+constexpr rgb_color kMarks = TimeColours::kMarks;
+constexpr rgb_color kSmallMarks = TimeColours::kSmallMarks;
+constexpr rgb_color kBorder = TimeColours::kBorder;
 
 // The ruler at (10, 10) of the window: 401 columns (400 walked) and 16 rows.
 constexpr int32 kLeft = 10;
@@ -40,20 +40,8 @@ protected:
     TimeBarViewTest()
         : WindowDriver(new BWindow(BRect(100, 100, 519, 139), "Ruler", B_TITLED_WINDOW, 0)) {}
 
-    void SetUp() override {
-        ASSERT_TRUE(kHeadlessDisplay);
-        for (size_t i = 0; i < std::size(colour_fields); i++)
-            saved_colours[i] = *colour_fields[i];
-        Prefs.time_back_color = kBack;
-        Prefs.time_marks_color = kMarks;
-        Prefs.time_small_marks_color = kSmallMarks;
-        Prefs.time_text_color = kText;
-    }
-    void TearDown() override {
-        for (size_t i = 0; i < std::size(colour_fields); i++)
-            *colour_fields[i] = saved_colours[i];
-        Prefs.display_time = 1;
-    }
+    void SetUp() override { ASSERT_TRUE(kHeadlessDisplay); }
+    void TearDown() override { Prefs.display_time = 1; }
 
     void ShowDocument(int64 frames, float frequency, int64 left, int64 right) {
         document.reset();
@@ -78,16 +66,10 @@ protected:
         }
         return columns;
     }
-    // Text in the label colour over the black background: red without blue.
+    // Label text between two columns, below the marks.
     bool TextIn(int32 left, int32 right) const {
-        for (int32 y = 6; y <= kBottomRow; y++) {
-            for (int32 x = std::max(left, 0); x <= std::min(right, kColumns); x++) {
-                const rgb_color pixel = Pixel(x, y);
-                if (pixel.red > 100 && pixel.blue == 0)
-                    return true;
-            }
-        }
-        return false;
+        return TimeColours::TextIn(Pixels(),
+                                   BRect(kLeft + left, kTop + 6, kLeft + right, kTop + kBottomRow));
     }
     std::vector<rgb_color> AllPixels() const {
         std::vector<rgb_color> pixels;
@@ -104,9 +86,7 @@ protected:
         }
     }
 
-    rgb_color* const colour_fields[4] = {&Prefs.time_back_color, &Prefs.time_marks_color,
-                                         &Prefs.time_small_marks_color, &Prefs.time_text_color};
-    rgb_color saved_colours[4];
+    TimeColours colours;
     std::unique_ptr<PoolDocument> document;
     TimeBarView* ruler = new TimeBarView(BRect(kLeft, kTop, kLeft + kColumns, kTop + kBottomRow));
 };
@@ -117,8 +97,7 @@ TEST(TimeBarViewLabel, ShowsMinutesSecondsAndMillisecondsWithoutHours) {
     const struct {
         float seconds;
         const char* label;
-    } cases[] = {{0, "0:00.000"}, {0.5f, "0:00.500"}, {75.25f, "1:15.250"},
-                 {3725, "62:05.000"}};
+    } cases[] = {{0, "0:00.000"}, {0.5f, "0:00.500"}, {75.25f, "1:15.250"}, {3725, "62:05.000"}};
     for (const auto& test : cases)
         EXPECT_EQ(Label(test.seconds), test.label) << test.seconds;
 }

@@ -3,21 +3,21 @@
 #include "app/CommonPool.h"
 #include "settings/Preferences.h"
 
+#include "TimeColours.h"
+
 #include <PoolDocument.h>
 #include <WindowDriver.h>
 
 #include <gtest/gtest.h>
 
-#include <iterator>
 #include <memory>
 
 namespace {
 
-const rgb_color kBack = make_color(0, 0, 0);
-const rgb_color kMarks = make_color(255, 255, 255);
-const rgb_color kSmallMarks = make_color(0, 0, 255);
-const rgb_color kText = make_color(255, 0, 0);
-const rgb_color kBorder = make_color(64, 64, 64);
+constexpr rgb_color kBack = TimeColours::kBack;
+constexpr rgb_color kMarks = TimeColours::kMarks;
+constexpr rgb_color kSmallMarks = TimeColours::kSmallMarks;
+constexpr rgb_color kBorder = TimeColours::kBorder;
 
 // The scale at (10, 10) of the window, 32 columns wide; its scale area starts 32 rows below its
 // top and ends 16 rows above its bottom.
@@ -28,20 +28,10 @@ constexpr int32 kAreaTop = 32;
 
 class ValuesViewTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(kHeadlessDisplay);
-        for (size_t i = 0; i < std::size(colour_fields); i++)
-            saved_colours[i] = *colour_fields[i];
-        Prefs.time_back_color = kBack;
-        Prefs.time_marks_color = kMarks;
-        Prefs.time_small_marks_color = kSmallMarks;
-        Prefs.time_text_color = kText;
-    }
+    void SetUp() override { ASSERT_TRUE(kHeadlessDisplay); }
     void TearDown() override {
         driver.reset();
         document.reset();
-        for (size_t i = 0; i < std::size(colour_fields); i++)
-            *colour_fields[i] = saved_colours[i];
     }
 
     // A scale whose scale area is `area` rows high, for a document of the channels (0: none).
@@ -61,16 +51,8 @@ protected:
     rgb_color Pixel(int32 x, int32 y) const {
         return PixelAt(driver->Pixels(), kLeft + x, kTop + y);
     }
-    // Text in the label colour over the black background: red without blue.
     bool TextIn(BRect rect) const {
-        for (int32 y = int32(rect.top); y <= int32(rect.bottom); y++) {
-            for (int32 x = int32(rect.left); x <= int32(rect.right); x++) {
-                const rgb_color pixel = Pixel(x, y);
-                if (pixel.red > 100 && pixel.blue == 0)
-                    return true;
-            }
-        }
-        return false;
+        return TimeColours::TextIn(driver->Pixels(), rect.OffsetByCopy(kLeft, kTop));
     }
     bool MarkAt(int32 y) const {
         for (int32 x = kRight - 5; x <= kRight - 2; x++) {
@@ -80,9 +62,7 @@ protected:
         return true;
     }
 
-    rgb_color* const colour_fields[4] = {&Prefs.time_back_color, &Prefs.time_marks_color,
-                                         &Prefs.time_small_marks_color, &Prefs.time_text_color};
-    rgb_color saved_colours[4];
+    TimeColours colours;
     std::unique_ptr<PoolDocument> document;
     std::unique_ptr<WindowDriver> driver;
     ValuesView* scale = nullptr;
@@ -106,8 +86,8 @@ TEST(ValuesViewPercent, RunsFromOneHundredAtTheTopToMinusOneHundredRoundingHalve
         float offset;
         float height;
         int32 percent;
-    } cases[] = {{0, 200, 100}, {25, 200, 75},    {100, 200, 0},   {175, 200, -75},
-                 {200, 200, -100}, {0.9f, 400, 100}, {1, 400, 99}, {233, 400, -17}};
+    } cases[] = {{0, 200, 100},    {25, 200, 75},    {100, 200, 0}, {175, 200, -75},
+                 {200, 200, -100}, {0.9f, 400, 100}, {1, 400, 99},  {233, 400, -17}};
     for (const auto& test : cases)
         EXPECT_EQ(ValuesView::Percent(test.offset, test.height), test.percent) << test.offset;
 }
