@@ -18,11 +18,6 @@
 
 namespace {
 
-constexpr rgb_color kBack = TimeColours::kBack;
-constexpr rgb_color kMarks = TimeColours::kMarks;
-constexpr rgb_color kSmallMarks = TimeColours::kSmallMarks;
-constexpr rgb_color kBorder = TimeColours::kBorder;
-
 // The ruler at (10, 10) of the window: 401 columns (400 walked) and 16 rows.
 constexpr int32 kLeft = 10;
 constexpr int32 kTop = 10;
@@ -82,7 +77,7 @@ protected:
     void ExpectOnlyBackground(int32 from_row) const {
         for (int32 y = from_row; y <= kBottomRow; y++) {
             for (int32 x = 0; x <= kColumns; x++)
-                ASSERT_EQ(Pixel(x, y), kBack) << x << ", " << y;
+                ASSERT_EQ(Pixel(x, y), TimeColours::kBack) << x << ", " << y;
         }
     }
 
@@ -128,28 +123,28 @@ TEST_F(TimeBarViewTest, LabelsStandALabelWidthApartAtEveryZoomAndInBothDisplayMo
         }
         EXPECT_EQ(pixels[0], pixels[1]) << "the ruler ignores the display mode";
         for (int32 x = 0; x <= kColumns; x++)
-            ASSERT_EQ(Pixel(x, 0), kBorder) << x;
-        const std::vector<int32> labels = ColumnsWith(kMarks, 5);
+            ASSERT_EQ(Pixel(x, 0), TimeColours::kBorder) << x;
+        const std::vector<int32> labels = ColumnsWith(TimeColours::kMarks, 5);
         ASSERT_EQ(labels.size(), size_t(kColumns / label_width));
         for (size_t k = 0; k < labels.size(); k++) {
             EXPECT_NEAR(labels[k], ceil(float(k + 1) * label_width) - 1, 1) << k;
-            EXPECT_EQ(Pixel(labels[k], 1), kMarks);
-            EXPECT_NE(Pixel(labels[k], 6), kMarks) << "marks are five rows high";
+            EXPECT_EQ(Pixel(labels[k], 1), TimeColours::kMarks);
+            EXPECT_NE(Pixel(labels[k], 6), TimeColours::kMarks) << "marks are five rows high";
             EXPECT_TRUE(TextIn(labels[k] - 4, labels[k] + 4)) << "a label centred on " << k;
         }
         EXPECT_FALSE(TextIn(0, int32(label_width * 0.5f) - 2)) << "the left edge has no label";
-        const std::vector<int32> small_marks = ColumnsWith(kSmallMarks, 1);
+        const std::vector<int32> small_marks = ColumnsWith(TimeColours::kSmallMarks, 1);
         ASSERT_GE(small_marks.size(), 4u);
         for (size_t j = 0; j < 4; j++)
             EXPECT_NEAR(small_marks[j], ceil(float(j + 1) * label_width / 5) - 1, 1) << j;
-        EXPECT_EQ(Pixel(small_marks[0], 2), kBack) << "small marks are one pixel";
+        EXPECT_EQ(Pixel(small_marks[0], 2), TimeColours::kBack) << "small marks are one pixel";
     }
 }
 
 TEST_F(TimeBarViewTest, AnEmptyViewSpanOrAOneFrameDocumentDrawsNoMarks) {
     ShowDocument(4001, 1000, 2000, 2000);
     for (int32 x = 0; x <= kColumns; x++)
-        ASSERT_EQ(Pixel(x, 0), kBorder) << x;
+        ASSERT_EQ(Pixel(x, 0), TimeColours::kBorder) << x;
     ExpectOnlyBackground(1);
     ShowDocument(1, 1000, 0, 0);
     ExpectOnlyBackground(0);

@@ -14,11 +14,6 @@
 
 namespace {
 
-constexpr rgb_color kBack = TimeColours::kBack;
-constexpr rgb_color kMarks = TimeColours::kMarks;
-constexpr rgb_color kSmallMarks = TimeColours::kSmallMarks;
-constexpr rgb_color kBorder = TimeColours::kBorder;
-
 // The scale at (10, 10) of the window, 32 columns wide; its scale area starts 32 rows below its
 // top and ends 16 rows above its bottom.
 constexpr int32 kLeft = 10;
@@ -56,7 +51,7 @@ protected:
     }
     bool MarkAt(int32 y) const {
         for (int32 x = kRight - 5; x <= kRight - 2; x++) {
-            if (Pixel(x, y) != kMarks)
+            if (Pixel(x, y) != TimeColours::kMarks)
                 return false;
         }
         return true;
@@ -95,9 +90,10 @@ TEST(ValuesViewPercent, RunsFromOneHundredAtTheTopToMinusOneHundredRoundingHalve
 TEST_F(ValuesViewTest, WithoutADocumentTheBackgroundAndTheBorderShow) {
     ShowScale(0, 400);
     for (int32 y = 0; y <= bottom; y++) {
-        EXPECT_EQ(Pixel(kRight, y), y <= bottom - 16 ? kBorder : kBack) << y;
+        EXPECT_EQ(Pixel(kRight, y), y <= bottom - 16 ? TimeColours::kBorder : TimeColours::kBack)
+            << y;
         for (int32 x = 0; x < kRight; x++)
-            ASSERT_EQ(Pixel(x, y), kBack) << x << ", " << y;
+            ASSERT_EQ(Pixel(x, y), TimeColours::kBack) << x << ", " << y;
     }
 }
 
@@ -112,7 +108,7 @@ TEST_F(ValuesViewTest, EachLaneIsMarkedFromItsTopToItsBottom) {
         SCOPED_TRACE(testing::Message() << test.channels << " channels, " << test.area << " rows");
         ShowScale(test.channels, test.area);
         EXPECT_TRUE(TextIn(BRect(kRight - 12, 14, kRight, 26))) << "the per cent sign";
-        EXPECT_EQ(Pixel(kRight, 0), kBorder);
+        EXPECT_EQ(Pixel(kRight, 0), TimeColours::kBorder);
         int32 marks = 0;
         for (int32 y = kAreaTop; y <= kAreaTop + test.area; y++) {
             const bool labelled = (y - kAreaTop) % test.step == 0;
@@ -124,8 +120,8 @@ TEST_F(ValuesViewTest, EachLaneIsMarkedFromItsTopToItsBottom) {
             // The first small mark, a fifth of a step down, on whichever row holds the fraction.
             const int32 small_mark = y + test.step / 5;
             if (y < kAreaTop + test.area) {
-                EXPECT_TRUE(Pixel(kRight - 2, small_mark) == kSmallMarks ||
-                            Pixel(kRight - 2, small_mark + 1) == kSmallMarks)
+                EXPECT_TRUE(Pixel(kRight - 2, small_mark) == TimeColours::kSmallMarks ||
+                            Pixel(kRight - 2, small_mark + 1) == TimeColours::kSmallMarks)
                     << y;
             }
         }
@@ -137,5 +133,5 @@ TEST_F(ValuesViewTest, AFontTooTallForAnyDivisionShowsOnlyThePerCentSign) {
     ShowScale(1, 92, 60);
     for (int32 y = kAreaTop; y <= kAreaTop + 92; y++)
         ASSERT_FALSE(MarkAt(y)) << y;
-    EXPECT_EQ(Pixel(kRight, 50), kBorder);
+    EXPECT_EQ(Pixel(kRight, 50), TimeColours::kBorder);
 }
