@@ -50,23 +50,34 @@ rgb_color Inverted(rgb_color color) {
     return {uint8(255 - color.red), uint8(255 - color.green), uint8(255 - color.blue), 0};
 }
 
-void SetColours() {
-    Prefs.back_color = Prefs.back_color2 = kBack;
-    Prefs.back_selected_color = Prefs.back_selected_color2 = kBackSelected;
-    Prefs.left_color = Prefs.left_color2 = kLeft;
-    Prefs.left_selected_color = Prefs.left_selected_color2 = kLeftSelected;
-    Prefs.right_color = Prefs.right_color2 = kRight;
-    Prefs.right_selected_color = Prefs.right_selected_color2 = kRightSelected;
-    Prefs.grid_color = kGrid;
-    Prefs.grid_selected_color = kGridSelected;
-    Prefs.peak_color = kPeak;
-    Prefs.peak_selected_color = kPeakSelected;
-    Prefs.mid_left_color = kMidLeft;
-    Prefs.mid_left_selected_color = kMidLeftSelected;
-    Prefs.mid_right_color = kMidRight;
-    Prefs.mid_right_selected_color = kMidRightSelected;
-    Prefs.pointer_color = kPointer;
-}
+struct ColourSetting {
+    rgb_color Preferences::*field;
+    rgb_color colour;
+};
+
+const ColourSetting kColours[] = {
+    {&Preferences::back_color, kBack},
+    {&Preferences::back_color2, kBack},
+    {&Preferences::back_selected_color, kBackSelected},
+    {&Preferences::back_selected_color2, kBackSelected},
+    {&Preferences::left_color, kLeft},
+    {&Preferences::left_color2, kLeft},
+    {&Preferences::left_selected_color, kLeftSelected},
+    {&Preferences::left_selected_color2, kLeftSelected},
+    {&Preferences::right_color, kRight},
+    {&Preferences::right_color2, kRight},
+    {&Preferences::right_selected_color, kRightSelected},
+    {&Preferences::right_selected_color2, kRightSelected},
+    {&Preferences::grid_color, kGrid},
+    {&Preferences::grid_selected_color, kGridSelected},
+    {&Preferences::peak_color, kPeak},
+    {&Preferences::peak_selected_color, kPeakSelected},
+    {&Preferences::mid_left_color, kMidLeft},
+    {&Preferences::mid_left_selected_color, kMidLeftSelected},
+    {&Preferences::mid_right_color, kMidRight},
+    {&Preferences::mid_right_selected_color, kMidRightSelected},
+    {&Preferences::pointer_color, kPointer},
+};
 
 // Frame f of every channel gets sample(f).
 void FillSamples(int32 channel, const std::function<float(int64)>& sample) {
@@ -83,11 +94,19 @@ class SampleViewTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(kHeadlessDisplay && kDummyAudio);
-        SetColours();
+        for (const ColourSetting& setting : kColours) {
+            kept_colours.push_back(Prefs.*setting.field);
+            Prefs.*setting.field = setting.colour;
+        }
         driver.Show({view});
         driver.InWindow([&] { view->Init(); });
     }
     void TearDown() override {
+        Pool.StopPlaying();
+        delete Pool.player;
+        Pool.player = nullptr;
+        for (size_t index = 0; index < kept_colours.size(); index++)
+            Prefs.*kColours[index].field = kept_colours[index];
         Prefs.show_grid = true;
         Prefs.show_peak = true;
         Prefs.peak = 0.85f;
@@ -119,6 +138,7 @@ protected:
     WindowDriver driver{window};
     SampleView* view = new SampleView(BRect(0, 0, 63, 39));
     std::unique_ptr<PoolDocument> document;
+    std::vector<rgb_color> kept_colours;
 };
 
 float HalfUpHalfDown(int64 frame, int64 frames, float up, float down) {
@@ -335,8 +355,6 @@ TEST_F(SampleViewTest, ThePulseShowsThePlayPositionWhilePlaying) {
     Pool.StopPlaying();
     driver.InWindow([&] { view->Pulse(); });
     EXPECT_EQ(Row(30), before);
-    delete Pool.player;
-    Pool.player = nullptr;
 }
 
 } // namespace
