@@ -105,6 +105,7 @@ protected:
         Pool.StopPlaying();
         delete Pool.player;
         Pool.player = nullptr;
+        play_cookie.pause = false;
         for (size_t index = 0; index < kept_colours.size(); index++)
             Prefs.*kColours[index].field = kept_colours[index];
         Prefs.show_grid = true;
@@ -355,6 +356,31 @@ TEST_F(SampleViewTest, ThePulseShowsThePlayPositionWhilePlaying) {
     Pool.StopPlaying();
     driver.InWindow([&] { view->Pulse(); });
     EXPECT_EQ(Row(30), before);
+    // Paused, the cursor stands at the cursor's frame, here the first.
+    play_cookie.pause = true;
+    driver.InWindow([&] { view->Pulse(); });
+    EXPECT_EQ(Pixel(0, 30), RGB(Inverted(kBack)));
+    EXPECT_EQ(Pixel(1, 30), before[1]);
+    play_cookie.pause = false;
+    driver.InWindow([&] { view->Pulse(); });
+    EXPECT_EQ(Row(30), before);
+}
+
+TEST_F(SampleViewTest, FollowingPlaybackKeepsThePlayPositionInTheMiddle) {
+    Document(1, 44100 * 20, [](int64) { return 0.0f; });
+    constexpr int64 kSpan = 2000;
+    Pool.r_pointer = kSpan;
+    Redraw();
+    Pool.InitBufferPlayer(44100);
+    ASSERT_NE(Pool.player, nullptr);
+    Pool.StartPlaying(0, true);
+    for (int32 tries = 0; tries < 500 && Pool.play_pointer < 2 * kSpan; tries++)
+        snooze(10000);
+    driver.InWindow([&] { view->Pulse(); });
+    const int64 playing = Pool.play_pointer;
+    EXPECT_GE(Pool.l_pointer, kSpan / 2);
+    EXPECT_LE(Pool.l_pointer + kSpan / 2, playing);
+    EXPECT_EQ(Pool.r_pointer - Pool.l_pointer, kSpan);
 }
 
 } // namespace
