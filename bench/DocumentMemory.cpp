@@ -1,3 +1,4 @@
+#include "NoiseDocument.h"
 #include "app/CPeakFile.h"
 #include "app/CommonPool.h"
 
@@ -33,17 +34,8 @@ size_t PeakCacheBytes() {
 
 // An hour of stereo loaded into the pool and its peak cache built, as after opening the file.
 bool LoadHourOfStereo() {
-    auto* samples = static_cast<float*>(malloc(SampleMemoryBytes()));
-    if (samples == nullptr)
+    if (!PutNoiseDocument(kFrames))
         return false;
-    uint32 state = 1;
-    for (int64 index = 0; index < kChannels * kFrames; index++) {
-        state = state * 1664525 + 1013904223;
-        samples[index] = float(int32(state)) / 2147483648.0f;
-    }
-    Pool.sample_memory = samples;
-    Pool.channels = kChannels;
-    Pool.size = kFrames - 1;
     Peak.Init(int32(kFrames), false);
     Peak.CreatePeaks(0, int32(kFrames), int32(kFrames));
     return true;

@@ -1,3 +1,4 @@
+#include "NoiseDocument.h"
 #include "app/CPeakFile.h"
 #include "app/CommonPool.h"
 
@@ -38,17 +39,8 @@ public:
 
 private:
     HourLongDocument() {
-        Pool.sample_memory = static_cast<float*>(malloc(size_t(2 * (kFrames - 1) * 4 + 1024)));
-        if (Pool.sample_memory == nullptr)
+        if (!PutNoiseDocument(kFrames))
             return;
-        Pool.channels = 2;
-        Pool.size = kFrames - 1;
-        float* samples = Pool.sample_memory;
-        uint32 state = 1;
-        for (int64 index = 0; index < 2 * kFrames; index++) {
-            state = state * 1664525 + 1013904223;
-            samples[index] = float(int32(state)) / 2147483648.0f;
-        }
         copy.assign(bytes, 0);
     }
 

@@ -1,5 +1,6 @@
 #include "views/SampleView.h"
 
+#include "NoiseDocument.h"
 #include "app/CPeakFile.h"
 #include "app/CommonPool.h"
 
@@ -47,17 +48,8 @@ public:
 
 private:
     HourInLargestWindow() {
-        Pool.sample_memory = static_cast<float*>(malloc(size_t(2 * (kFrames - 1) * 4 + 1024)));
-        if (Pool.sample_memory == nullptr)
+        if (!PutNoiseDocument(kFrames))
             return;
-        Pool.channels = 2;
-        Pool.size = kFrames - 1;
-        float* samples = Pool.sample_memory;
-        uint32 state = 1;
-        for (int64 index = 0; index < 2 * kFrames; index++) {
-            state = state * 1664525 + 1013904223;
-            samples[index] = float(int32(state)) / 2147483648.0f;
-        }
         Peak.Init(int32(kFrames), false);
         Peak.CreatePeaks(0, int32(kFrames), 0);
         window = new BWindow(kWindowFrame, "Sample view", B_TITLED_WINDOW, 0);
