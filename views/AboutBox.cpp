@@ -1,0 +1,62 @@
+#include "views/AboutBox.h"
+
+#include "lang/ZuLanguageClass.h"
+#include "views/AboutView.h"
+
+#include <Bitmap.h>
+#include <Path.h>
+#include <TranslationUtils.h>
+
+#include <cmath>
+#include <unistd.h>
+
+namespace {
+
+constexpr bigtime_t kPulseRate = 100000;
+constexpr float kEmptySide = 100;
+
+// "Bitmaps/SplashBasic.png" in the folder of the running executable.
+BPath SplashBesideExecutable() {
+    char executable[PATH_MAX];
+    const ssize_t length = readlink("/proc/self/exe", executable, sizeof(executable) - 1);
+    BPath folder;
+    if (length <= 0)
+        return folder;
+    executable[length] = '\0';
+    BPath(executable).GetParent(&folder);
+    folder.Append("Bitmaps/SplashBasic.png");
+    return folder;
+}
+
+// The splash, or an empty square when it cannot be read.
+BBitmap* LoadSplash(const char* path) {
+    const BPath beside = SplashBesideExecutable();
+    BBitmap* splash = BTranslationUtils::GetBitmapFile(path != nullptr ? path : beside.Path());
+    if (splash == nullptr)
+        splash = new BBitmap(BRect(0, 0, kEmptySide, kEmptySide), B_RGB32);
+    return splash;
+}
+
+} // namespace
+
+AboutBox::AboutBox(BPoint centre, const char* splash_path)
+    : BWindow(BRect(0, 0, kEmptySide, kEmptySide), Language.get("About"), B_MODAL_WINDOW_LOOK,
+              B_MODAL_APP_WINDOW_FEEL, B_NOT_RESIZABLE | B_ASYNCHRONOUS_CONTROLS) {
+    BBitmap* splash = LoadSplash(splash_path);
+    const BRect bounds = splash->Bounds();
+    ResizeTo(bounds.Width(), bounds.Height());
+    MoveTo(std::round(centre.x - bounds.Width() / 2), std::round(centre.y - bounds.Height() / 2));
+    AddChild(new AboutView(splash));
+    Show();
+    Lock();
+    SetPulseRate(kPulseRate);
+    Unlock();
+}
+
+void AboutBox::MessageReceived(BMessage* message) {
+    BWindow::MessageReceived(message);
+}
+
+bool AboutBox::QuitRequested() {
+    return true;
+}
