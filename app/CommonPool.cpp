@@ -11,6 +11,7 @@
 #include "keys/Shortcut.h"
 #include "lang/ZuLanguageClass.h"
 #include "settings/Preferences.h"
+#include "views/AboutBox.h"
 #include "widgets/ToolTip.h"
 
 #include <Alert.h>
@@ -380,6 +381,15 @@ void CommonPool::SaveUndo() {
         return;
     Hist.Save(History::OVERWRITE, uint32(int64(pointer)), uint32(int64(r_sel_pointer)));
     UpdateMenu();
+}
+
+void CommonPool::DoAbout() {
+    BRect frame;
+    if (main_window != nullptr && main_window->Lock()) {
+        frame = main_window->Frame();
+        main_window->Unlock();
+    }
+    new AboutBox(BPoint((frame.left + frame.right) / 2, (frame.top + frame.bottom) / 2));
 }
 
 // Progress.

@@ -77,6 +77,8 @@ public:
     void SelectAll();
     void DeSelectAll();
     void SaveUndo();
+    // Opens the about box over the middle of the main window.
+    void DoAbout();
 
     // Progress of long operations; the texts are translated already.
     void StartProgress(const char* text, int32 maximum);

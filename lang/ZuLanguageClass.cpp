@@ -1,14 +1,9 @@
 #include "lang/ZuLanguageClass.h"
 
+#include "app/ExecutableFolder.h"
 #include "app/StaticOrder.h"
 
-#include <Application.h>
-#include <Entry.h>
-#include <Roster.h>
-
-#include <climits>
 #include <mutex>
-#include <unistd.h>
 
 ZuLanguageClass Language __attribute__((init_priority(VEXO_ORDER_LANGUAGE)));
 
@@ -66,22 +61,6 @@ std::string EncodeEscapes(const char* text) {
         }
     }
     return encoded;
-}
-
-status_t ExecutableFolder(BPath* folder) {
-    app_info info;
-    if (be_app != nullptr && be_app->GetAppInfo(&info) == B_OK) {
-        BEntry executable(&info.ref);
-        BPath path;
-        if (executable.GetPath(&path) == B_OK)
-            return path.GetParent(folder);
-    }
-    char executable_path[PATH_MAX];
-    ssize_t length = readlink("/proc/self/exe", executable_path, sizeof(executable_path) - 1);
-    if (length <= 0)
-        return B_ENTRY_NOT_FOUND;
-    executable_path[length] = '\0';
-    return BPath(executable_path).GetParent(folder);
 }
 
 } // namespace

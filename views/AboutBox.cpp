@@ -1,5 +1,6 @@
 #include "views/AboutBox.h"
 
+#include "app/ExecutableFolder.h"
 #include "lang/ZuLanguageClass.h"
 #include "views/AboutView.h"
 
@@ -8,29 +9,16 @@
 #include <TranslationUtils.h>
 
 #include <cmath>
-#include <unistd.h>
 
 namespace {
 
 constexpr bigtime_t kPulseRate = 100000;
 constexpr float kEmptySide = 100;
 
-// "Bitmaps/SplashBasic.png" in the folder of the running executable.
-BPath SplashBesideExecutable() {
-    char executable[PATH_MAX];
-    const ssize_t length = readlink("/proc/self/exe", executable, sizeof(executable) - 1);
-    BPath folder;
-    if (length <= 0)
-        return folder;
-    executable[length] = '\0';
-    BPath(executable).GetParent(&folder);
-    folder.Append("Bitmaps/SplashBasic.png");
-    return folder;
-}
-
 // The splash, or an empty square when it cannot be read.
 BBitmap* LoadSplash(const char* path) {
-    const BPath beside = SplashBesideExecutable();
+    BPath beside;
+    RunTimePath("Bitmaps/SplashBasic.png", &beside);
     BBitmap* splash = BTranslationUtils::GetBitmapFile(path != nullptr ? path : beside.Path());
     if (splash == nullptr)
         splash = new BBitmap(BRect(0, 0, kEmptySide, kEmptySide), B_RGB32);
@@ -40,7 +28,7 @@ BBitmap* LoadSplash(const char* path) {
 } // namespace
 
 AboutBox::AboutBox(BPoint centre, const char* splash_path)
-    : BWindow(BRect(0, 0, kEmptySide, kEmptySide), Language.get("About"), B_MODAL_WINDOW_LOOK,
+    : BWindow(BRect(0, 0, kEmptySide, kEmptySide), Language.get("ABOUT_TITLE"), B_MODAL_WINDOW_LOOK,
               B_MODAL_APP_WINDOW_FEEL, B_NOT_RESIZABLE | B_ASYNCHRONOUS_CONTROLS) {
     BBitmap* splash = LoadSplash(splash_path);
     const BRect bounds = splash->Bounds();

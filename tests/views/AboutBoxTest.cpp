@@ -1,10 +1,13 @@
 #include "views/AboutBox.h"
 #include "views/AboutView.h"
 
+#include "RecordingWindow.h"
 #include "WindowDriver.h"
+#include "app/CommonPool.h"
 
 #include <Bitmap.h>
 #include <Font.h>
+#include <LooperRegistry.h>
 #include <Messenger.h>
 #include <TranslationUtils.h>
 
@@ -77,9 +80,8 @@ TEST_F(AboutViewTest, LineFadesInHoldsAndFadesOut) {
     const struct {
         int32 pulses;
         uint8 red;
-    } steps[] = {{0, 224},  {1, 212},  {10, 112}, {19, 11},  {20, 11},  {35, 11},
-                 {49, 11},  {50, 0},   {51, 12},  {60, 112}, {69, 213}, {70, 224},
-                 {71, 212}, {89, 11}};
+    } steps[] = {{0, 224}, {1, 212}, {10, 112}, {19, 11},  {20, 11},  {35, 11},  {49, 11},
+                 {50, 0},  {51, 12}, {60, 112}, {69, 213}, {70, 224}, {71, 212}, {89, 11}};
     int32 done = 0;
     for (const auto& step : steps) {
         Pulse(step.pulses - done);
@@ -134,6 +136,26 @@ TEST(AboutBoxTest, IsTheSplashCentredOnThePoint) {
         EXPECT_EQ(box->Feel(), B_MODAL_APP_WINDOW_FEEL);
         EXPECT_NE(box->Flags() & B_NOT_RESIZABLE, 0u);
         EXPECT_FALSE(box->IsHidden());
+    });
+}
+
+TEST(AboutBoxTest, ThePoolOpensItOverTheMiddleOfTheMainWindow) {
+    auto* main_window = new RecordingWindow(BRect(100, 100, 499, 399));
+    WindowDriver main_driver(main_window);
+    Pool.main_window = main_window;
+    Pool.DoAbout();
+    Pool.main_window = nullptr;
+    AboutBox* box = nullptr;
+    const LooperRegistry& registry = LooperRegistry::Default();
+    for (int32 index = 0; BLooper* looper = registry.LooperAt(index); index++) {
+        if (auto* found = dynamic_cast<AboutBox*>(looper))
+            box = found;
+    }
+    ASSERT_NE(box, nullptr);
+    WindowDriver driver(box);
+    driver.InWindow([&] {
+        EXPECT_NEAR((box->Frame().left + box->Frame().right) / 2, 299.5, 0.5);
+        EXPECT_NEAR((box->Frame().top + box->Frame().bottom) / 2, 249.5, 0.5);
     });
 }
 
