@@ -94,8 +94,8 @@ protected:
     }
     void WaitForPeaks(float level) {
         played_level = level;
-        for (int32 tries = 0; tries < 500 && !(play_cookie.left_peak == level &&
-                                                play_cookie.right_peak == level);
+        for (int32 tries = 0;
+             tries < 500 && !(play_cookie.left_peak == level && play_cookie.right_peak == level);
              tries++)
             snooze(10000);
         ASSERT_EQ(play_cookie.left_peak, level);
