@@ -1,7 +1,6 @@
 #include "views/EntryView.h"
 
 #include "app/CommonPool.h"
-#include "settings/Preferences.h"
 #include "views/PointersView.h"
 
 #include <cstdlib>
@@ -9,9 +8,7 @@
 
 namespace {
 
-constexpr int32 kTimeMode = 1;
 constexpr float kFontSize = 14;
-const BPoint kHidden(-10000, -10000);
 
 constexpr char kEscape = 27;
 constexpr char kEnter = 10;
@@ -41,7 +38,8 @@ int64 TimeToFrames(const char* text) {
         if (*text == '.')
             fraction = strtod((std::string("0.") + (text + 1)).c_str(), nullptr);
     }
-    if (fraction < 0)
+    // A negative fraction, or one that an exponent made whole, counts as none.
+    if (!(fraction >= 0 && fraction < 1))
         fraction = 0;
     return int64((double(seconds + 60 * minutes) + fraction) * double(Pool.frequency));
 }
@@ -65,7 +63,11 @@ void EntryView::MakeFocus(bool focus) {
     if (focus)
         SelectAll();
     else
-        MoveTo(kHidden);
+        MoveAway();
+}
+
+void EntryView::MoveAway() {
+    MoveTo(-10000, -10000);
 }
 
 bool EntryView::IsEditingKey(char key) {
@@ -103,7 +105,7 @@ void EntryView::KeyDown(const char* bytes, int32 count) {
 }
 
 void EntryView::ConvertToPointer() {
-    if (Prefs.display_time == kTimeMode)
+    if (PointersView::ShowsTime())
         value = TimeToFrames(Text());
     else
         value = strtoll(Text(), nullptr, 10);

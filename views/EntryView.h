@@ -14,6 +14,8 @@ public:
     void MakeFocus(bool focus = true) override;
     void KeyDown(const char* bytes, int32 count) override;
 
+    // Moves the field out of sight; it keeps the focus it has.
+    void MoveAway();
     // Reads the text in the current display mode into value and writes it back from value.
     void ConvertToPointer();
 

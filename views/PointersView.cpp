@@ -31,7 +31,6 @@ constexpr int32 kPointLeft = 100;
 constexpr int32 kMarkWidth = 4;
 constexpr int32 kSampleDigits = 8;
 
-const BPoint kHidden(-10000, -10000);
 const BRect kEntryFrame(31, 14, 102, 32);
 const BRect kEntryTextRect(5, 2, 68, 16);
 
@@ -179,48 +178,53 @@ void PointersView::DrawGlyph(int32 left, int32 width, float x, float y) {
                BRect(x, y, x + width - 1, y + kGlyphHeight - 1));
 }
 
+// A digit, or the blank glyph in its place.
+void PointersView::DrawDigit(uint32 digit, bool blank, float x, float y) {
+    DrawGlyph(blank ? 0 : kGlyphWidth * int32(digit % 10 + 1), kGlyphWidth, x, y);
+}
+
 void PointersView::DrawDigits(unsigned long x, unsigned long y, unsigned long value) {
     if (digits_bitmap == nullptr)
         return;
-    const uint32 number = uint32(value);
-    const float top = float(y) + Bounds().top;
-    const float left = float(x);
-    auto digit = [&](float at, uint32 d) {
-        DrawGlyph(kGlyphWidth * int32(d + 1), kGlyphWidth, at, top);
-    };
-    auto blank = [&](float at) { DrawGlyph(0, kGlyphWidth, at, top); };
-    if (Prefs.display_time == kSamplesMode) {
-        uint32 divisor = 10000000;
-        bool leading = true;
-        for (int32 place = 0; place < kSampleDigits; place++, divisor /= 10) {
-            const uint32 d = number / divisor % 10;
-            leading = leading && d == 0 && divisor > 1;
-            const float at = left + float(kGlyphWidth * place);
-            if (leading)
-                blank(at);
-            else
-                digit(at, d);
-        }
-    } else if (Prefs.display_time == kTimeMode) {
-        const TimeParts time = SplitTime(number);
-        const uint32 tens_of_minutes = uint32(time.minutes / 10 % 10);
-        if (tens_of_minutes == 0)
-            blank(left);
-        else
-            digit(left, tens_of_minutes);
-        digit(left + 8, uint32(time.minutes % 10));
-        DrawGlyph(kColonLeft, kMarkWidth, left + 16, top);
-        digit(left + 20, uint32(time.seconds / 10));
-        digit(left + 28, uint32(time.seconds % 10));
-        DrawGlyph(kPointLeft, kMarkWidth, left + 36, top);
-        digit(left + 40, uint32(time.milliseconds / 100));
-        digit(left + 48, uint32(time.milliseconds / 10 % 10));
-        digit(left + 56, uint32(time.milliseconds % 10));
+    const BPoint at(float(x), float(y) + Bounds().top);
+    if (Prefs.display_time == kSamplesMode)
+        DrawFrameCount(uint32(value), at);
+    else if (Prefs.display_time == kTimeMode)
+        DrawTime(uint32(value), at);
+}
+
+// Eight places from the tens of millions down, leading zeros blank, the units always shown.
+void PointersView::DrawFrameCount(uint32 value, BPoint at) {
+    uint32 divisor = 10000000;
+    bool leading = true;
+    for (int32 place = 0; place < kSampleDigits; place++, divisor /= 10) {
+        const uint32 digit = value / divisor % 10;
+        leading = leading && digit == 0 && divisor > 1;
+        DrawDigit(digit, leading, at.x + float(kGlyphWidth * place), at.y);
     }
 }
 
+// Minutes (the tens blank when 0), colon, seconds, point, milliseconds.
+void PointersView::DrawTime(uint32 value, BPoint at) {
+    const TimeParts time = SplitTime(value);
+    const uint32 tens_of_minutes = uint32(time.minutes / 10 % 10);
+    DrawDigit(tens_of_minutes, tens_of_minutes == 0, at.x, at.y);
+    DrawDigit(uint32(time.minutes % 10), false, at.x + 8, at.y);
+    DrawGlyph(kColonLeft, kMarkWidth, at.x + 16, at.y);
+    DrawDigit(uint32(time.seconds / 10), false, at.x + 20, at.y);
+    DrawDigit(uint32(time.seconds), false, at.x + 28, at.y);
+    DrawGlyph(kPointLeft, kMarkWidth, at.x + 36, at.y);
+    DrawDigit(uint32(time.milliseconds / 100), false, at.x + 40, at.y);
+    DrawDigit(uint32(time.milliseconds / 10), false, at.x + 48, at.y);
+    DrawDigit(uint32(time.milliseconds), false, at.x + 56, at.y);
+}
+
+bool PointersView::ShowsTime() {
+    return Prefs.display_time == kTimeMode;
+}
+
 void PointersView::FormatValue(int64 value, char* text, size_t size) {
-    if (Prefs.display_time == kTimeMode) {
+    if (ShowsTime()) {
         const TimeParts time = SplitTime(value);
         snprintf(text, size, "%lld:%d.%03d", (long long)time.minutes, time.seconds,
                  time.milliseconds);
@@ -245,7 +249,7 @@ void PointersView::MouseDown(BPoint where) {
             return;
         }
     }
-    entry->MoveTo(kHidden);
+    entry->MoveAway();
 }
 
 void PointersView::ShowModeMenu(BPoint where) {

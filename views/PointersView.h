@@ -24,12 +24,17 @@ public:
     // Applies a value typed into the field being edited to the visible range or the selection.
     void SetDigits(long long v);
 
+    // Whether the numbers show times rather than frame counts.
+    static bool ShowsTime();
     // The text of a value in the current display mode: "1234" or "1:5.250".
     static void FormatValue(int64 value, char* text, size_t size);
 
 private:
     void ShowModeMenu(BPoint where);
     void StartEditing(int32 field);
+    void DrawFrameCount(uint32 value, BPoint at);
+    void DrawTime(uint32 value, BPoint at);
+    void DrawDigit(uint32 digit, bool blank, float x, float y);
     void DrawGlyph(int32 left, int32 width, float x, float y);
 
     BBitmap* digits_bitmap = nullptr;

@@ -412,6 +412,21 @@ TEST_F(PointersViewTest, SecondaryButtonMenuChoosesTheDisplayMode) {
     EXPECT_EQ(EntryPlace(), BPoint(-100, -100));
 }
 
+// Text set from code is not filtered as typing is: signs and exponents must not get through.
+TEST_F(PointersViewTest, TimeTextWithSignsOrExponentsReadsAsTheirSafeParts) {
+    Prefs.display_time = kTime;
+    ShowDocument(1000);
+    const std::pair<const char*, int64> cases[] = {
+        {"0:1.5e3", 44100}, {"-1:-5.-5", 0}, {"0:1.5e400", 44100}, {"", 0}};
+    for (const auto& [text, frames] : cases) {
+        InWindow([&] {
+            entry->SetText(text);
+            entry->ConvertToPointer();
+            EXPECT_EQ(entry->value, frames) << text;
+        });
+    }
+}
+
 TEST_F(PointersViewTest, OneFrameDocumentDrawsAndIgnoresClicks) {
     Prefs.display_time = kTime;
     ShowDocument(1, 44100);
