@@ -2,15 +2,11 @@
 
 #include "app/CommonPool.h"
 #include "settings/Preferences.h"
+#include "views/RunTimeImage.h"
 
 #include <Bitmap.h>
-#include <TranslationUtils.h>
 
-#include <unistd.h>
-
-#include <climits>
 #include <cmath>
-#include <string>
 
 namespace {
 
@@ -34,15 +30,6 @@ constexpr float kDigitsHeight = 30;
 constexpr float kFirstDigit = 7;
 constexpr int32 kSampleDigits = 8;
 
-std::string ExecutableFolder() {
-    char executable[PATH_MAX];
-    const ssize_t length = readlink("/proc/self/exe", executable, sizeof(executable) - 1);
-    if (length <= 0)
-        return ".";
-    const std::string path(executable, size_t(length));
-    return path.substr(0, path.rfind('/'));
-}
-
 int64 ShownPosition() {
     if (Pool.channels == 0)
         return 0;
@@ -54,11 +41,11 @@ int64 ShownPosition() {
 BigView::BigView(BRect frame, const char* image_folder)
     : BView(frame, "Big view", B_FOLLOW_LEFT_RIGHT | B_FOLLOW_BOTTOM,
             B_FULL_UPDATE_ON_RESIZE | B_WILL_DRAW | B_PULSE_NEEDED),
-      display_bitmap(LoadImage(image_folder, "BigDisplay.png")),
-      digits_bitmap(LoadImage(image_folder, "BigDigits.png")),
-      box_left_bitmap(LoadImage(image_folder, "BoxLeft.png")),
-      box_right_bitmap(LoadImage(image_folder, "BoxRight.png")),
-      box_bitmap(LoadImage(image_folder, "Box.png")) {
+      display_bitmap(LoadRunTimeImage("BigDisplay.png", image_folder)),
+      digits_bitmap(LoadRunTimeImage("BigDigits.png", image_folder)),
+      box_left_bitmap(LoadRunTimeImage("BoxLeft.png", image_folder)),
+      box_right_bitmap(LoadRunTimeImage("BoxRight.png", image_folder)),
+      box_bitmap(LoadRunTimeImage("Box.png", image_folder)) {
     SetViewColor(B_TRANSPARENT_COLOR);
 }
 
@@ -68,12 +55,6 @@ BigView::~BigView() {
     delete box_left_bitmap;
     delete box_right_bitmap;
     delete box_bitmap;
-}
-
-BBitmap* BigView::LoadImage(const char* folder, const char* name) {
-    const std::string path =
-        (folder != nullptr ? std::string(folder) : ExecutableFolder() + "/Bitmaps") + "/" + name;
-    return BTranslationUtils::GetBitmapFile(path.c_str());
 }
 
 void BigView::AttachedToWindow() {}

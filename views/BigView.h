@@ -20,10 +20,6 @@ public:
     // Redraws only the digits, and only when the position shown has moved.
     void Pulse() override;
 
-    // An image of the folder (null: "Bitmaps" beside the executable); null when it cannot be
-    // read.
-    static BBitmap* LoadImage(const char* folder, const char* name);
-
 private:
     void DrawFrame(BRect bounds);
     void DrawSamples(float x0, float top);

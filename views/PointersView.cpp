@@ -4,16 +4,13 @@
 #include "lang/ZuLanguageClass.h"
 #include "settings/Preferences.h"
 #include "views/EntryView.h"
+#include "views/RunTimeImage.h"
 
 #include <Bitmap.h>
 #include <MenuItem.h>
 #include <PopUpMenu.h>
-#include <TranslationUtils.h>
 #include <Window.h>
 
-#include <unistd.h>
-
-#include <climits>
 #include <cstdio>
 #include <string>
 
@@ -87,24 +84,6 @@ int64 FieldValue(int32 field) {
     }
 }
 
-// The executable's folder with its trailing slash, empty when it cannot be found.
-std::string ExecutableFolder() {
-    char executable[PATH_MAX];
-    const ssize_t length = readlink("/proc/self/exe", executable, sizeof(executable) - 1);
-    if (length <= 0)
-        return std::string();
-    const std::string path(executable, size_t(length));
-    return path.substr(0, path.rfind('/') + 1);
-}
-
-// An image of the folder beside the executable, else of the one in the working folder.
-BBitmap* LoadImage(const char* name) {
-    const std::string relative = std::string("Bitmaps/") + name;
-    if (BBitmap* bitmap = BTranslationUtils::GetBitmapFile((ExecutableFolder() + relative).c_str()))
-        return bitmap;
-    return BTranslationUtils::GetBitmapFile(("./" + relative).c_str());
-}
-
 void InvalidateView(BWindow* window, const char* name) {
     if (BView* view = window->FindView(name))
         view->Invalidate();
@@ -143,7 +122,7 @@ void SetSelectionLength(int64 length) {
 
 PointersView::PointersView(BRect frame)
     : BView(frame, "Pointers view", B_FOLLOW_RIGHT | B_FOLLOW_BOTTOM, B_WILL_DRAW),
-      digits_bitmap(LoadImage("SmallDigits.png")) {
+      digits_bitmap(LoadRunTimeImage("SmallDigits.png")) {
     SetViewColor(B_TRANSPARENT_COLOR);
     entry = new EntryView(kEntryFrame, kEntryTextRect, this);
     AddChild(entry);
@@ -157,7 +136,7 @@ PointersView::~PointersView() {
 
 void PointersView::AttachedToWindow() {
     if (background_bitmap == nullptr)
-        background_bitmap = LoadImage("PointerView.png");
+        background_bitmap = LoadRunTimeImage("PointerView.png");
     if (background_bitmap != nullptr)
         SetViewBitmap(background_bitmap);
 }

@@ -2,7 +2,7 @@
 
 #include "app/CommonPool.h"
 #include "app/PlayCookie.h"
-#include "views/BigView.h"
+#include "views/RunTimeImage.h"
 
 #include <Bitmap.h>
 
@@ -36,8 +36,8 @@ float Fallen(float hold) {
 
 VUView::VUView(BRect frame, const char* image_folder)
     : BView(frame, "VU view", B_FOLLOW_BOTTOM, B_WILL_DRAW | B_PULSE_NEEDED),
-      leds_active(BigView::LoadImage(image_folder, "LedsActive.png")),
-      face(BigView::LoadImage(image_folder, "VU.png")) {
+      leds_active(LoadRunTimeImage("LedsActive.png", image_folder)),
+      face(LoadRunTimeImage("VU.png", image_folder)) {
     SetViewColor(B_TRANSPARENT_COLOR);
 }
 
