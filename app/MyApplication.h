@@ -1,0 +1,38 @@
+#pragma once
+
+#include <Application.h>
+
+class MainWindow;
+class OpenPanel;
+class SavePanel;
+
+// The application object: it builds the document window and the two file panels, turns file
+// references into the document (AudioLoader) and writes the document when the save panel asks
+// (AudioSaver). Loading and saving run in the application's thread, so the window keeps
+// drawing meanwhile.
+class MyApplication : public BApplication {
+public:
+    static constexpr const char* kSignature = "application/x-vnd.Vexo-Vexo";
+
+    MyApplication();
+    ~MyApplication() override;
+    MyApplication(const MyApplication&) = delete;
+    MyApplication& operator=(const MyApplication&) = delete;
+
+    void MessageReceived(BMessage* message) override;
+    void RefsReceived(BMessage* message) override;
+    bool QuitRequested() override;
+    // Writes frames save_start … save_end to the folder "directory" under the string "name", in
+    // the format and codec chosen in the save panel.
+    void Save(BMessage* message);
+
+    OpenPanel* open_panel = nullptr;
+    SavePanel* save_panel = nullptr;
+    MainWindow* window = nullptr;
+    int64 save_start = 0;
+    int64 save_end = 0;
+
+private:
+    void SaveRequested(BMessage* message);
+    void DataDropped(BMessage* message);
+};
