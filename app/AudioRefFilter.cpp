@@ -1,5 +1,6 @@
 #include "app/AudioRefFilter.h"
 
+#include <File.h>
 #include <MimeType.h>
 #include <Node.h>
 
@@ -10,9 +11,16 @@ namespace {
 constexpr char kFolderType[] = "application/x-vnd.Be-directory";
 constexpr char kAudioSupertype[] = "audio/";
 
+// Enough of the start of a file for every signature the type sniffer knows.
+constexpr size_t kSniffLength = 64;
+
+// Whatever the name says: a sound under a wrong name is still a sound.
 bool HasAudioContent(const entry_ref* ref) {
+    BFile file(ref, B_READ_ONLY);
+    uint8 bytes[kSniffLength];
+    const ssize_t length = file.InitCheck() == B_OK ? file.ReadAt(0, bytes, sizeof(bytes)) : -1;
     BMimeType guessed;
-    return BMimeType::GuessMimeType(ref, &guessed) == B_OK &&
+    return length > 0 && BMimeType::GuessMimeType(bytes, int32(length), &guessed) == B_OK &&
            AudioRefFilter::IsAudioType(guessed.Type());
 }
 

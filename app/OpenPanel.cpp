@@ -31,8 +31,7 @@ bool IsAudio(const media_format& format) {
 } // namespace
 
 OpenPanel::OpenPanel(BHandler* target)
-    : BFilePanel(B_OPEN_PANEL, nullptr, nullptr, B_FILE_NODE, false, nullptr, nullptr, true,
-                 true) {
+    : BFilePanel(B_OPEN_PANEL, nullptr, nullptr, B_FILE_NODE, false, nullptr, nullptr, true, true) {
     if (target != nullptr)
         SetTarget(BMessenger(target));
     SetRefFilter(&audio_filter);

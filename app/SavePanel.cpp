@@ -43,8 +43,7 @@ template <typename Item> Item* MarkedItem(BMenuField* field) {
 } // namespace
 
 SavePanel::SavePanel(BHandler* target)
-    : BFilePanel(B_SAVE_PANEL, nullptr, nullptr, B_FILE_NODE, false, nullptr, nullptr, true,
-                 true),
+    : BFilePanel(B_SAVE_PANEL, nullptr, nullptr, B_FILE_NODE, false, nullptr, nullptr, true, true),
       destination(target != nullptr ? BMessenger(target) : be_app_messenger) {
     BWindow* window = Window();
     BAutolock lock(window);
@@ -97,8 +96,8 @@ bool SavePanel::MakeRoomForMenus() {
 
 BMenuField* SavePanel::AddMenuField(BRect frame, const char* name) {
     auto* menu = new BPopUpMenu("", true, true);
-    auto* field = new BMenuField(frame, name, Language.get(name), menu,
-                                 B_FOLLOW_LEFT | B_FOLLOW_BOTTOM);
+    auto* field =
+        new BMenuField(frame, name, Language.get(name), menu, B_FOLLOW_LEFT | B_FOLLOW_BOTTOM);
     field->SetDivider(kMenuDivider);
     PanelLayout::Background(Window())->AddChild(field);
     return field;
