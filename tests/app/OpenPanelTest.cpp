@@ -153,22 +153,19 @@ TEST_F(OpenPanelTest, AFolderOrAFileThatCannotBePlayedLeavesNothingToPlay) {
     ClickRow("tone.wav");
     ASSERT_TRUE(Shown().enabled);
 
-    ClickRow("Takes");
-    Preview shown = Shown();
-    EXPECT_FALSE(shown.exists);
-    EXPECT_FALSE(shown.enabled);
-    EXPECT_EQ(shown.codec, "");
-    EXPECT_EQ(shown.format, "");
-
-    ClickRow("broken.wav");
-    shown = Shown();
-    EXPECT_FALSE(shown.exists);
-    EXPECT_FALSE(shown.enabled);
-    EXPECT_EQ(shown.codec, "UNSUPPORTED");
-    EXPECT_EQ(shown.format, "");
+    // A folder clears the lines; a file the game sound cannot play says so.
+    for (const auto& [name, codec_line] : {std::pair{"Takes", ""}, {"broken.wav", "UNSUPPORTED"}}) {
+        SCOPED_TRACE(name);
+        ClickRow(name);
+        const Preview shown = Shown();
+        EXPECT_FALSE(shown.exists);
+        EXPECT_FALSE(shown.enabled);
+        EXPECT_EQ(shown.codec, codec_line);
+        EXPECT_EQ(shown.format, "");
+    }
 
     ClickRow("tone.wav");
-    shown = Shown();
+    const Preview shown = Shown();
     EXPECT_TRUE(shown.enabled);
     EXPECT_EQ(shown.format, "16 bit 22.050 kHz mono") << "the unsupported line goes";
 }
