@@ -4,6 +4,7 @@
 #include "edit/History.h"
 #include "edit/MyClipBoard.h"
 #include "settings/Preferences.h"
+#include "views/RunTimeImage.h"
 #include "widgets/ToolTip.h"
 
 #include <PoolDocument.h>
@@ -13,12 +14,10 @@
 
 #include <Bitmap.h>
 #include <PictureButton.h>
-#include <TranslationUtils.h>
 
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <string>
 #include <vector>
 
 namespace {
@@ -32,8 +31,7 @@ constexpr int64 kUndrawableRange = 25600;
 constexpr float kButtonTop = 5;
 
 std::unique_ptr<BBitmap> Image(const char* name) {
-    return std::unique_ptr<BBitmap>(
-        BTranslationUtils::GetBitmapFile((std::string(kImages) + "/" + name).c_str()));
+    return std::unique_ptr<BBitmap>(LoadRunTimeImage(name, kImages));
 }
 
 bool IsTransparent(rgb_color colour) {

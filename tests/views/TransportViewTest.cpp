@@ -1,6 +1,7 @@
 #include "views/TransportView.h"
 
 #include "app/CommonPool.h"
+#include "views/RunTimeImage.h"
 #include "widgets/ToolTip.h"
 
 #include <RecordingWindow.h>
@@ -9,20 +10,17 @@
 
 #include <Bitmap.h>
 #include <PictureButton.h>
-#include <TranslationUtils.h>
 
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <string>
 
 namespace {
 
 const char* const kImages = VEXO_SOURCE_DIR "/Bitmaps";
 
 std::unique_ptr<BBitmap> Image(const char* name) {
-    return std::unique_ptr<BBitmap>(
-        BTranslationUtils::GetBitmapFile((std::string(kImages) + "/" + name).c_str()));
+    return std::unique_ptr<BBitmap>(LoadRunTimeImage(name, kImages));
 }
 
 struct TransportCase {
