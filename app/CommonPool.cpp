@@ -2,6 +2,7 @@
 
 #include "app/BufferPlayer.h"
 #include "app/CPeakFile.h"
+#include "app/DesktopEntry.h"
 #include "app/PlayCookie.h"
 #include "app/ProgressWindow.h"
 #include "app/StaticOrder.h"
@@ -390,6 +391,10 @@ void CommonPool::DoAbout() {
         main_window->Unlock();
     }
     new AboutBox(BPoint((frame.left + frame.right) / 2, (frame.top + frame.bottom) / 2));
+}
+
+void CommonPool::InstallMimeType(bool replace) {
+    DesktopEntry::Install(replace);
 }
 
 // Progress.

@@ -79,6 +79,9 @@ public:
     void SaveUndo();
     // Opens the about box over the middle of the main window.
     void DoAbout();
+    // Registers the editor with the desktop (DesktopEntry) when it is not yet, or again when
+    // `replace` is set.
+    void InstallMimeType(bool replace);
 
     // Progress of long operations; the texts are translated already.
     void StartProgress(const char* text, int32 maximum);

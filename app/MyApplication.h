@@ -1,6 +1,7 @@
 #pragma once
 
 #include <Application.h>
+#include <Messenger.h>
 
 class MainWindow;
 class OpenPanel;
@@ -35,4 +36,9 @@ public:
 private:
     void SaveRequested(BMessage* message);
     void DataDropped(BMessage* message);
+    // The window locked, or null when it is gone (its close box quits it on its own).
+    MainWindow* LockWindow() const;
+    void ForgetWindow();
+
+    BMessenger window_messenger;
 };

@@ -1,26 +1,35 @@
-#include "keys/Shortcut.h"
+#include "app/MyApplication.h"
 #include "lang/ZuLanguageClass.h"
 #include "settings/Preferences.h"
 
-#include <FindDirectory.h>
-#include <Path.h>
+#include <DisplayServer.h>
 
 #include <cstdio>
+#include <string>
 
-// The editor's windows are not part of this build yet. Until they are, the program loads what
-// exists, its settings, language and key bindings, reports what it found and stops.
-int main() {
+namespace {
+
+// Says in the user's language why no window can be shown.
+void ReportNoDisplay(const char* problem) {
     Prefs.Init();
     Language.SetName(Prefs.Language_Name);
-    KeyBind.Init();
+    std::string text = Language.get("NO_DISPLAY");
+    const size_t place = text.find("%s");
+    if (place != std::string::npos)
+        text.replace(place, 2, problem != nullptr ? problem : "");
+    fprintf(stderr, "%s\n", text.c_str());
+}
 
-    BPath settings;
-    find_directory(B_USER_SETTINGS_DIRECTORY, &settings);
-    settings.Append("Vexo");
-    printf("Vexo: this build has no editor window yet; it only loads its settings.\n");
-    printf("  settings folder: %s\n", settings.Path());
-    printf("  language: \"%s\" (%s)\n", Language.Name(),
-           Language.InitCheck() == B_OK ? "loaded" : status_text(Language.InitCheck()));
-    printf("  key bindings: %d\n", int(KeyBind.CountBindings()));
+} // namespace
+
+int main() {
+    const DisplayServer* display = DisplayServer::Get();
+    if (display->InitCheck() != B_OK) {
+        ReportNoDisplay(display->Problem());
+        return 1;
+    }
+    auto* application = new MyApplication();
+    application->Run();
+    delete application;
     return 0;
 }

@@ -1,0 +1,310 @@
+#include "app/AudioLoader.h"
+
+#include "app/CommonPool.h"
+#include "app/MyApplication.h"
+#include "app/PlayCookie.h"
+#include "edit/History.h"
+#include "lang/ZuLanguageClass.h"
+#include "settings/Preferences.h"
+
+#include <Alert.h>
+#include <Entry.h>
+#include <MediaFile.h>
+#include <MediaTrack.h>
+#include <Message.h>
+#include <Roster.h>
+#include <SoundPlayer.h>
+#include <Window.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <string>
+
+namespace {
+
+const uint32 TRANSPORT_STOP = 'Tstp';
+const uint32 PLAY_FROM_START = 'Tpls';
+
+// The progress bar moves about this many times over a whole file.
+constexpr int64 kProgressSteps = 200;
+
+void ShowAlert(const char* key) {
+    (new BAlert("", Language.get(key), Language.get("OK")))->Go();
+}
+
+// Multiplying by the reciprocal in double precision gives, once rounded to a float, the same
+// result as dividing in extended precision for every 8- and 16-bit value.
+struct SampleRule {
+    double offset;
+    double scale;
+};
+
+float ToFloat(double value, const SampleRule& rule) {
+    return float(std::clamp((value + rule.offset) * rule.scale, -1.0, 1.0));
+}
+
+template <typename Sample> Sample ReadSample(const unsigned char* bytes, int64 index) {
+    Sample sample;
+    memcpy(&sample, bytes + index * int64(sizeof(Sample)), sizeof(Sample));
+    return sample;
+}
+
+template <typename Sample>
+void ConvertSamples(const void* source, int64 frames, uint32 file_channels, uint32 kept_channels,
+                    float* destination, SampleRule rule) {
+    const auto* bytes = static_cast<const unsigned char*>(source);
+    if (file_channels == kept_channels) {
+        const int64 samples = frames * file_channels;
+        for (int64 index = 0; index < samples; index++)
+            destination[index] = ToFloat(double(ReadSample<Sample>(bytes, index)), rule);
+        return;
+    }
+    for (int64 frame = 0; frame < frames; frame++) {
+        for (uint32 channel = 0; channel < kept_channels; channel++) {
+            const Sample sample = ReadSample<Sample>(bytes, frame * file_channels + channel);
+            destination[frame * kept_channels + channel] = ToFloat(double(sample), rule);
+        }
+    }
+}
+
+// A float that is not a number would poison every later sum: it loads as silence.
+void ConvertFloats(const void* source, int64 frames, uint32 file_channels, uint32 kept_channels,
+                   float* destination) {
+    const auto* bytes = static_cast<const unsigned char*>(source);
+    for (int64 frame = 0; frame < frames; frame++) {
+        for (uint32 channel = 0; channel < kept_channels; channel++) {
+            const float sample = ReadSample<float>(bytes, frame * file_channels + channel);
+            destination[frame * kept_channels + channel] =
+                std::isnan(sample) ? 0.0f : std::clamp(sample, -1.0f, 1.0f);
+        }
+    }
+}
+
+void SetWindowTitle(const char* leaf) {
+    BWindow* window = Pool.main_window;
+    if (window == nullptr || !window->Lock())
+        return;
+    window->SetTitle((std::string("Vexo - ") + leaf).c_str());
+    window->Unlock();
+}
+
+// The old sample memory is about to go: the player outputs silence from now on, and no fill call
+// that began before may still be reading it.
+void SilencePlayer() {
+    play_cookie.pause = true;
+    if (Pool.player != nullptr)
+        Pool.player->Stop(true, true);
+    if (Pool.playing) {
+        Pool.playing = false;
+        Pool.PostToMainWindow(TRANSPORT_STOP);
+    }
+}
+
+void PointPlaybackAtDocument() {
+    float* memory = Pool.sample_memory;
+    play_cookie.current = memory;
+    play_cookie.start = memory;
+    play_cookie.end = memory == nullptr ? nullptr : memory + Pool.channels * Pool.size;
+    play_cookie.fraction = 0;
+}
+
+bool IsAudio(media_type type) {
+    return type == B_MEDIA_ENCODED_AUDIO || type == B_MEDIA_RAW_AUDIO;
+}
+
+} // namespace
+
+bool AudioLoader::Load(const BMessage* refs, Moment moment) {
+    const bool was_paused = play_cookie.pause;
+    Pool.channels = 0;
+    entry_ref ref;
+    bool loaded = false;
+    if (refs != nullptr && refs->FindRef("refs", 0, &ref) == B_OK)
+        loaded = LoadFile(ref, moment);
+    else
+        CloseDocument();
+    Finish(was_paused);
+    return loaded;
+}
+
+bool AudioLoader::LoadFile(const entry_ref& ref, Moment moment) {
+    BMediaFile file(&ref);
+    if (file.InitCheck() != B_OK) {
+        Refuse("LOADING_NO_AUDIO");
+        return false;
+    }
+    SetWindowTitle(ref.name != nullptr ? ref.name : "");
+    Pool.update_draw = true;
+    Pool.update_index = true;
+    Pool.RedrawWindow();
+    SilencePlayer();
+
+    media_format decoded;
+    BMediaTrack* track = FindAudioTrack(file, &decoded);
+    const uint32 file_channels = decoded.u.raw_audio.channel_count;
+    const int64 frames = track != nullptr ? track->CountFrames() : 0;
+    if (track == nullptr || frames <= 0 || file_channels == 0) {
+        file.ReleaseAllTracks();
+        Refuse("LOADING_NO_AUDIO");
+        return false;
+    }
+    const uint32 format_code = decoded.u.raw_audio.format;
+    const int32 kept_channels = int32(std::min(file_channels, uint32(2)));
+    Pool.format = decoded;
+    Pool.sample_bits = int32(format_code & media_raw_audio_format::B_AUDIO_SIZE_MASK) * 8;
+    Pool.selection = NONE;
+    Pool.frequency = decoded.u.raw_audio.frame_rate;
+    Pool.size = frames - 1;
+    Pool.StartProgress(Language.get("LOADING_FILE"), int32(std::min<int64>(frames - 1, INT32_MAX)));
+
+    free(Pool.sample_memory);
+    Pool.sample_memory = nullptr;
+    const bool fits = frames < int64(SIZE_MAX / 8 - 1024);
+    if (fits)
+        Pool.sample_memory =
+            static_cast<float*>(malloc(size_t(kept_channels * (frames - 1)) * 4 + 1024));
+    if (Pool.sample_memory == nullptr || !ReadTrack(track, decoded)) {
+        file.ReleaseAllTracks();
+        Pool.HideProgress();
+        Refuse("MEM_ERROR");
+        return false;
+    }
+    file.ReleaseAllTracks();
+    Pool.channels = kept_channels;
+    OpenDocument(moment);
+    be_roster->AddToRecentDocuments(&ref, MyApplication::kSignature);
+    return true;
+}
+
+BMediaTrack* AudioLoader::FindAudioTrack(BMediaFile& file, media_format* decoded) {
+    BMediaTrack* audio = nullptr;
+    for (int32 index = 0; index < file.CountTracks(); index++) {
+        BMediaTrack* track = file.TrackAt(index);
+        media_format format;
+        if (track == nullptr || track->EncodedFormat(&format) != B_OK || !IsAudio(format.type))
+            continue;
+        if (track->DecodedFormat(&format) != B_OK)
+            continue;
+        *decoded = format;
+        audio = track;
+    }
+    return audio;
+}
+
+// Reads the whole track into the sample memory. A stream that ends before the frames its header
+// announced keeps what it gave; the rest of the document is silence.
+bool AudioLoader::ReadTrack(BMediaTrack* track, const media_format& decoded) {
+    const media_raw_audio_format& raw = decoded.u.raw_audio;
+    const uint32 kept_channels = std::min(raw.channel_count, uint32(2));
+    const size_t frame_bytes =
+        size_t(raw.channel_count) * std::max(raw.format & media_raw_audio_format::B_AUDIO_SIZE_MASK, uint32(1));
+    const size_t buffer_size = std::max(raw.buffer_size, frame_bytes);
+    const int64 buffer_frames = int64(buffer_size / frame_bytes);
+    std::unique_ptr<char[]> buffer(new (std::nothrow) char[buffer_size]);
+    if (buffer == nullptr)
+        return false;
+
+    const int64 total = Pool.size + 1;
+    const int64 progress_step = std::max<int64>(total / kProgressSteps, 1);
+    int64 read = 0;
+    int64 unreported = 0;
+    while (read < total) {
+        memset(buffer.get(), 0, buffer_size);
+        int64 count = 0;
+        media_header header;
+        const status_t status = track->ReadFrames(buffer.get(), &count, &header);
+        if (status != B_OK) {
+            printf("Error reading audio frames: %s\n", status_text(status));
+            break;
+        }
+        count = std::clamp<int64>(count, 0, std::min(buffer_frames, total - read));
+        if (count == 0)
+            break;
+        Convert(buffer.get(), raw.format, count, raw.channel_count, kept_channels,
+                Pool.sample_memory + read * kept_channels);
+        read += count;
+        unreported += count;
+        if (unreported >= progress_step) {
+            Pool.ProgressUpdate(int32(unreported));
+            unreported = 0;
+        }
+    }
+    std::fill(Pool.sample_memory + read * kept_channels, Pool.sample_memory + total * kept_channels,
+              0.0f);
+    return true;
+}
+
+void AudioLoader::Convert(const void* source, uint32 sample_format, int64 frames,
+                          uint32 file_channels, uint32 kept_channels, float* destination) {
+    kept_channels = std::min(kept_channels, file_channels);
+    switch (sample_format) {
+    case media_raw_audio_format::B_AUDIO_UCHAR:
+        ConvertSamples<uint8>(source, frames, file_channels, kept_channels, destination,
+                              {-128, 1.0 / 127});
+        break;
+    case media_raw_audio_format::B_AUDIO_CHAR:
+        ConvertSamples<int8>(source, frames, file_channels, kept_channels, destination,
+                             {0, 1.0 / 127});
+        break;
+    case media_raw_audio_format::B_AUDIO_SHORT:
+        ConvertSamples<int16>(source, frames, file_channels, kept_channels, destination,
+                              {0, 1.0 / 32767});
+        break;
+    case media_raw_audio_format::B_AUDIO_INT:
+        ConvertSamples<int32>(source, frames, file_channels, kept_channels, destination,
+                              {0, 1.0 / 2147483648.0});
+        break;
+    case media_raw_audio_format::B_AUDIO_FLOAT:
+        ConvertFloats(source, frames, file_channels, kept_channels, destination);
+        break;
+    default:
+        break;
+    }
+}
+
+void AudioLoader::OpenDocument(Moment moment) {
+    Pool.pointer = 0;
+    Pool.r_sel_pointer = 0;
+    Pool.l_pointer = 0;
+    Pool.r_pointer = int64(Pool.size);
+    PointPlaybackAtDocument();
+    Pool.changed = false;
+    Pool.HideProgress();
+    Pool.ResetIndexView();
+    Hist.Reset();
+    if (moment == AT_LAUNCH && Prefs.play_on_load)
+        Pool.PostToMainWindow(PLAY_FROM_START);
+}
+
+// No document: the pool as CommonPool::Init leaves it, without sample memory or a format.
+void AudioLoader::CloseDocument() {
+    SilencePlayer();
+    free(Pool.sample_memory);
+    Pool.sample_memory = nullptr;
+    Pool.Init();
+    Pool.format = media_format();
+    Pool.changed = false;
+    PointPlaybackAtDocument();
+    Hist.Reset();
+}
+
+void AudioLoader::Refuse(const char* key) {
+    CloseDocument();
+    ShowAlert(key);
+}
+
+void AudioLoader::Finish(bool was_paused) {
+    Pool.update_draw = true;
+    Pool.update_cache = true;
+    Pool.update_index = true;
+    Pool.samples_changed = true;
+    Pool.RedrawWindow();
+    Pool.InitBufferPlayer(Pool.frequency);
+    play_cookie.pause = was_paused;
+    Pool.UpdateMenu();
+}

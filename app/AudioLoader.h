@@ -1,0 +1,38 @@
+#pragma once
+
+#include <MediaDefs.h>
+
+class BMediaFile;
+class BMediaTrack;
+class BMessage;
+struct entry_ref;
+
+// Turns the first file reference of a refs message into the document of the pool: it decodes
+// the file's last audio track through the media services and converts every sample to a float
+// from −1 to 1. The old document counts as closed from the start; a file that cannot be loaded
+// leaves the pool empty, as after CommonPool::Init. The sound player is paused while the sample
+// memory is replaced and made anew at the document's rate at the end.
+class AudioLoader {
+public:
+    // Whether the editor is still starting, in which case a loaded file plays when the
+    // preferences ask for it.
+    enum Moment { AT_LAUNCH, LATER };
+
+    // True when a document was loaded.
+    static bool Load(const BMessage* refs, Moment moment);
+
+    // Converts `samples` samples of the sample format into floats, keeping the first
+    // `kept_channels` of every frame of `file_channels`. A format it does not know converts
+    // nothing. The source may be unaligned.
+    static void Convert(const void* source, uint32 sample_format, int64 frames,
+                        uint32 file_channels, uint32 kept_channels, float* destination);
+
+private:
+    static bool LoadFile(const entry_ref& ref, Moment moment);
+    static BMediaTrack* FindAudioTrack(BMediaFile& file, media_format* decoded);
+    static bool ReadTrack(BMediaTrack* track, const media_format& decoded);
+    static void OpenDocument(Moment moment);
+    static void CloseDocument();
+    static void Refuse(const char* key);
+    static void Finish(bool was_paused);
+};

@@ -1,0 +1,141 @@
+#include "app/MyApplication.h"
+
+#include "app/AudioLoader.h"
+#include "app/AudioSaver.h"
+#include "app/CommonPool.h"
+#include "app/OpenPanel.h"
+#include "app/SavePanel.h"
+#include "views/MainWindow.h"
+
+#include <Message.h>
+#include <Roster.h>
+
+#include <optional>
+
+namespace {
+
+const uint32 DROPPED_DATA = 'DATA';
+const uint32 DROPPED_MIME = 'MIME';
+const uint32 PASTE_NEW = 'PSTE';
+const uint32 CHANGE_LANGUAGE = 'chgL';
+const uint32 DROP_PASTE = 'drpP';
+const uint32 UPDATE_MENU = '_udm';
+
+const BRect kWindowFrame(50, 50, 800, 600);
+
+} // namespace
+
+MyApplication::MyApplication() : BApplication(kSignature) {
+    window = new MainWindow(kWindowFrame);
+    window_messenger = BMessenger(window);
+    // After the window, which loads the language the entry's comment is given in.
+    Pool.InstallMimeType(false);
+    open_panel = new OpenPanel(this);
+    save_panel = new SavePanel(this);
+    Pool.UpdateMenu();
+    window->Show();
+}
+
+MyApplication::~MyApplication() {
+    delete open_panel;
+    delete save_panel;
+}
+
+void MyApplication::MessageReceived(BMessage* message) {
+    switch (message->what) {
+    case DROPPED_DATA:
+    case DROPPED_MIME:
+        DataDropped(message);
+        break;
+    case PASTE_NEW:
+    case CHANGE_LANGUAGE:
+    case DROP_PASTE:
+        window_messenger.SendMessage(message);
+        break;
+    case UPDATE_MENU:
+        Pool.UpdateMenu();
+        break;
+    case SavePanel::kSaveRequested:
+        SaveRequested(message);
+        break;
+    default:
+        BApplication::MessageReceived(message);
+        break;
+    }
+}
+
+// With a document open, a dropped file opens in an instance of its own.
+void MyApplication::DataDropped(BMessage* message) {
+    if (Pool.size != 0)
+        be_roster->Launch(kSignature, message);
+    else
+        RefsReceived(message);
+}
+
+void MyApplication::RefsReceived(BMessage* message) {
+    AudioLoader::Load(message, IsLaunching() ? AudioLoader::AT_LAUNCH : AudioLoader::LATER);
+    if (MainWindow* locked = LockWindow()) {
+        locked->UpdateRecent();
+        locked->Unlock();
+    }
+}
+
+void MyApplication::SaveRequested(BMessage* message) {
+    bool selection_only = Pool.save_selection;
+    message->FindBool("selection", &selection_only);
+    if (selection_only && Pool.selection != NONE) {
+        save_start = Pool.pointer;
+        save_end = Pool.r_sel_pointer;
+    } else {
+        save_start = 0;
+        save_end = Pool.size;
+    }
+    Save(message);
+}
+
+void MyApplication::Save(BMessage* message) {
+    // The panel's choices are copied at once: its menus may be rebuilt while the file is written.
+    std::optional<media_file_format> file_format;
+    std::optional<media_codec_info> codec;
+    if (save_panel != nullptr) {
+        media_file_format* chosen_format = nullptr;
+        media_codec_info* chosen_codec = nullptr;
+        save_panel->GetSelectedFormatInfo(&chosen_format, &chosen_codec);
+        if (chosen_format != nullptr)
+            file_format = *chosen_format;
+        if (chosen_codec != nullptr)
+            codec = *chosen_codec;
+    }
+    AudioSaver::Save(message, save_start, save_end, file_format ? &*file_format : nullptr,
+                     codec ? &*codec : nullptr);
+    Pool.UpdateMenu();
+}
+
+// The window agrees to quit after asking about unsaved changes. A window that its close box
+// quit already has agreed.
+bool MyApplication::QuitRequested() {
+    if (window == nullptr)
+        return false;
+    MainWindow* locked = LockWindow();
+    if (locked != nullptr && !locked->QuitRequested()) {
+        locked->Unlock();
+        return false;
+    }
+    if (locked != nullptr)
+        locked->Quit();
+    ForgetWindow();
+    return true;
+}
+
+MainWindow* MyApplication::LockWindow() const {
+    return window != nullptr && window_messenger.LockTarget() ? window : nullptr;
+}
+
+void MyApplication::ForgetWindow() {
+    window = nullptr;
+    window_messenger = BMessenger();
+    delete open_panel;
+    open_panel = nullptr;
+    delete save_panel;
+    save_panel = nullptr;
+}
