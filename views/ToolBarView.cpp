@@ -157,13 +157,16 @@ BRect ButtonFrame(float x, float y) {
     return BRect(x, y, x + kFaceWidth - 1, y + kFaceHeight - 1);
 }
 
+std::unique_ptr<BBitmap> LoadButtonFaces(const char* name, const char* image_folder) {
+    std::unique_ptr<BBitmap> faces(LoadRunTimeImage(name, image_folder));
+    if (faces == nullptr || faces->PixelWidth() < 2 * kFaceWidth ||
+        faces->PixelHeight() < kFaceHeight)
+        return PlainFaces();
+    return faces;
+}
+
 BPictureButton* FacedButton(BRect frame, const BBitmap* faces, const BBitmap* disabled_faces,
                             BMessage* message, uint32 behaviour, BView* parent) {
-    std::unique_ptr<BBitmap> plain;
-    if (faces == nullptr) {
-        plain = PlainFaces();
-        faces = plain.get();
-    }
     const std::unique_ptr<BPicture> off = RecordFace(parent, faces, 0);
     const std::unique_ptr<BPicture> on = RecordFace(parent, faces, kFaceWidth);
     auto* button = new BPictureButton(frame, nullptr, off.get(), on.get(), message, behaviour,
@@ -178,9 +181,7 @@ BPictureButton* FacedButton(BRect frame, const BBitmap* faces, const BBitmap* di
 BPictureButton* ToolBarButton(BRect frame, int32 icon, const char* tip, BMessage* message,
                               uint32 behaviour, BView* parent, const char* image_folder) {
     const std::unique_ptr<BBitmap> strip(LoadRunTimeImage("ToolIcons.png", image_folder));
-    std::unique_ptr<BBitmap> faces(LoadRunTimeImage("EmptyButton.png", image_folder));
-    if (faces == nullptr)
-        faces = PlainFaces();
+    const std::unique_ptr<BBitmap> faces = LoadButtonFaces("EmptyButton.png", image_folder);
     const auto disabled_faces = std::make_unique<BBitmap>(faces.get());
     if (strip != nullptr)
         PaintIcon(strip.get(), icon, faces.get(), disabled_faces.get());

@@ -2,6 +2,8 @@
 
 #include <View.h>
 
+#include <memory>
+
 class BBitmap;
 class BMessage;
 class BPictureButton;
@@ -16,9 +18,13 @@ BRect ButtonFrame(float x, float y);
 BPictureButton* ToolBarButton(BRect frame, int32 icon, const char* tip, BMessage* message,
                               uint32 behaviour, BView* parent, const char* image_folder = nullptr);
 
-// A button whose released and pressed faces are the left and right halves (25 x 23 pixels each)
-// of `faces`, or plain bevelled faces when there is no such image. The faces are recorded as
-// pictures by drawing into `parent`; a disabled button shows its `disabled_faces` when given.
+// An image of a button's two faces of 25 x 23 pixels, released on the left and pressed on the
+// right, read from `image_folder` or from "Bitmaps" beside the executable when it is null;
+// plain bevelled faces when the image is missing or too small.
+std::unique_ptr<BBitmap> LoadButtonFaces(const char* name, const char* image_folder);
+
+// A button whose released and pressed faces are the two halves of `faces`, recorded as pictures
+// by drawing into `parent`; a disabled button shows its `disabled_faces` when given.
 BPictureButton* FacedButton(BRect frame, const BBitmap* faces, const BBitmap* disabled_faces,
                             BMessage* message, uint32 behaviour, BView* parent);
 

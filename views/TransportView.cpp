@@ -55,7 +55,7 @@ const ZoomEntry kZoom[] = {
 
 BPictureButton* TransportButton(BRect frame, const char* image_name, BMessage* message,
                                 uint32 behaviour, BView* parent, const char* image_folder) {
-    const std::unique_ptr<BBitmap> faces(LoadRunTimeImage(image_name, image_folder));
+    const std::unique_ptr<BBitmap> faces = LoadButtonFaces(image_name, image_folder);
     return FacedButton(frame, faces.get(), nullptr, message, behaviour, parent);
 }
 

@@ -17,7 +17,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -32,6 +35,11 @@ constexpr float kButtonTop = 5;
 
 std::unique_ptr<BBitmap> Image(const char* name) {
     return std::unique_ptr<BBitmap>(LoadRunTimeImage(name, kImages));
+}
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), {});
 }
 
 bool IsTransparent(rgb_color colour) {
@@ -351,14 +359,21 @@ TEST_F(ToolBarViewTest, DrawsALightTopAndADarkBottomLineOverPanelGrey) {
     }
 }
 
-TEST_F(ToolBarViewTest, WithoutImagesTheButtonsArePlainAndStillWork) {
+TEST_F(ToolBarViewTest, WithoutFittingImagesTheButtonsArePlainAndStillWork) {
+    // Images of the wrong size: a blank button too narrow, an icon strip too short for any
+    // icon but the first.
+    TempFolder wrong_sizes;
+    wrong_sizes.WriteFile("EmptyButton.png", ReadFile(std::string(kImages) + "/LedsActive.png"));
+    wrong_sizes.WriteFile("ToolIcons.png", ReadFile(std::string(kImages) + "/Box.png"));
     TempFolder empty;
-    Show(empty.Path().c_str());
-    const BBitmap* pixels = driver->Pixels();
-    EXPECT_EQ(PixelAt(pixels, 4, 5), make_color(255, 255, 255)) << "raised edge";
-    EXPECT_EQ(PixelAt(pixels, 16, 16), make_color(216, 216, 216));
-    driver->Click(BPoint(16, 16));
-    EXPECT_EQ(window->CountReceived('Bnew'), 1);
+    for (const TempFolder* folder : {&empty, &wrong_sizes}) {
+        Show(folder->Path().c_str());
+        const BBitmap* pixels = driver->Pixels();
+        EXPECT_EQ(PixelAt(pixels, 29, 5), make_color(255, 255, 255)) << "raised edge";
+        EXPECT_EQ(PixelAt(pixels, 41, 16), make_color(216, 216, 216));
+        driver->Click(BPoint(41, 16));
+        EXPECT_EQ(window->CountReceived('Bopn'), 1);
+    }
 }
 
 } // namespace

@@ -13,7 +13,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -174,14 +177,21 @@ TEST_F(TransportViewTest, ThePanelImageShowsAroundTheButtons) {
     }
 }
 
-TEST_F(TransportViewTest, WithoutImagesThePanelIsGreyAndTheButtonsStillWork) {
+TEST_F(TransportViewTest, WithoutFittingImagesThePanelIsGreyAndTheButtonsPlain) {
+    // A button image too low for its faces.
+    TempFolder wrong_sizes;
+    std::ifstream digits(std::string(kImages) + "/SmallDigits.png", std::ios::binary);
+    wrong_sizes.WriteFile("PlaySelectionButton.png",
+                          std::string(std::istreambuf_iterator<char>(digits), {}));
     TempFolder empty;
-    Show(empty.Path().c_str());
-    EXPECT_EQ(PixelAt(driver->Pixels(), 139, 20), make_color(192, 192, 192));
-    EXPECT_EQ(PixelAt(driver->Pixels(), 9, 31), make_color(255, 255, 255)) << "raised edge";
-    driver->Click(Middle(BPoint(34, 9)));
-    EXPECT_EQ(window->CountReceived('Tply'), 1);
-    EXPECT_EQ(transport->play_selection_button->Value(), B_CONTROL_ON);
+    for (const TempFolder* folder : {&empty, &wrong_sizes}) {
+        Show(folder->Path().c_str());
+        EXPECT_EQ(PixelAt(driver->Pixels(), 139, 20), make_color(192, 192, 192));
+        EXPECT_EQ(PixelAt(driver->Pixels(), 34, 9), make_color(255, 255, 255)) << "raised edge";
+        driver->Click(Middle(BPoint(34, 9)));
+        EXPECT_EQ(window->CountReceived('Tply'), 1);
+        EXPECT_EQ(transport->play_selection_button->Value(), B_CONTROL_ON);
+    }
 }
 
 } // namespace
