@@ -3,10 +3,18 @@
 #include "app/CPeakFile.h"
 #include "app/CommonPool.h"
 #include "app/PlayCookie.h"
+#include "edit/History.h"
+#include "edit/MyClipBoard.h"
+#include "keys/Shortcut.h"
+#include "lang/ZuLanguageClass.h"
 #include "settings/Preferences.h"
 #include "widgets/BitmapDrawer.h"
 
 #include <Bitmap.h>
+#include <Cursor.h>
+#include <InterfaceDefs.h>
+#include <MenuItem.h>
+#include <PopUpMenu.h>
 #include <Window.h>
 
 #include <algorithm>
@@ -24,6 +32,69 @@ constexpr int32 kSpareRows = 2;
 // From this many frames per column on, the column values are minimum and maximum.
 constexpr float kCoarseFramesPerColumn = 64;
 constexpr int32 kGridDivisions[] = {0, 2, 4, 8, 8, 10, 10, 10, 20, 20, 20};
+
+// A press this close to a selection edge takes the edge; a press inside the selection drags it
+// out once the mouse moved further than kDragDistance.
+constexpr float kEdgeDistance = 3;
+constexpr int32 kDragDistance = 3;
+// The lane zones of a stereo view, as parts of the waveform's height.
+constexpr float kTopZone = 0.2f;
+constexpr float kBottomZone = 0.8f;
+// The play and scrub tools read the mouse this often, the zoom drag less often.
+constexpr bigtime_t kPlayPollInterval = 10000;
+constexpr bigtime_t kZoomPollInterval = 100000;
+// Scrubbing plays at the normal rate this many pixels right of the play position.
+constexpr float kScrubNormalDistance = 50;
+// The zoom drag reaches its limits 200 pixels above or below the press.
+constexpr float kZoomPerPixel = 0.005f;
+constexpr uint32 kDropPaste = 'drpP';
+
+// What a context menu item needs to be enabled.
+enum ItemNeed { ALWAYS, A_SELECTION, A_CLIP };
+
+struct ContextItem {
+    const char* key;
+    uint32 code;
+    ItemNeed need;
+};
+
+constexpr ContextItem kTransportItems[] = {{"TRANSPORT_PLAYS", 'Tpls', ALWAYS},
+                                           {"TRANSPORT_PAUSE", 'TpsM', ALWAYS},
+                                           {"TRANSPORT_STOP", 'Tstp', ALWAYS}};
+constexpr ContextItem kEditItems[] = {{"COPY", 'COPY', A_SELECTION},
+                                      {"COPY_SILENCE", 'cpyS', A_SELECTION},
+                                      {"CUT", 'CCUT', A_SELECTION},
+                                      {"PASTE", 'PSTE', A_CLIP},
+                                      {"PASTE_NEW", 'pnew', A_CLIP}};
+constexpr ContextItem kSelectItems[] = {{"SELECT_ALL", 'SALL', ALWAYS},
+                                        {"UNSELECT_ALL", 'usel', A_SELECTION}};
+constexpr ContextItem kZeroCrossItems[] = {
+    {"ZERO_IN", 'zrIn', ALWAYS}, {"ZERO_OUT", 'zrOt', ALWAYS}, {"ZERO_LL", 'zrLL', ALWAYS},
+    {"ZERO_LR", 'zrLR', ALWAYS}, {"ZERO_RL", 'zrRL', ALWAYS},  {"ZERO_RR", 'zrRR', ALWAYS}};
+constexpr ContextItem kZoomItems[] = {
+    {"ZOOM_IN", 'zmIn', ALWAYS},        {"ZOOM_OUT", 'zmOt', ALWAYS},
+    {"ZOOM_FULL", 'zmFl', ALWAYS},      {"ZOOM_SELECTION", 'zmSl', A_SELECTION},
+    {"ZOOM_LEFT", 'zmLf', A_SELECTION}, {"ZOOM_RIGHT", 'zmRg', A_SELECTION}};
+
+// Items labelled with their language texts and with their key bindings as shortcuts.
+template <size_t Count>
+void AddContextItems(BMenu* menu, const ContextItem (&items)[Count], bool has_clip) {
+    for (const ContextItem& entry : items) {
+        auto* item = new BMenuItem(Language.get(entry.key), new BMessage(entry.code),
+                                   KeyBind.GetKey(entry.key), uint32(KeyBind.GetMod(entry.key)));
+        if (entry.need == A_SELECTION)
+            item->SetEnabled(Pool.selection != NONE);
+        else if (entry.need == A_CLIP)
+            item->SetEnabled(has_clip);
+        menu->AddItem(item);
+    }
+}
+
+template <size_t Count> BMenu* ContextSubmenu(const char* key, const ContextItem (&items)[Count]) {
+    auto* submenu = new BMenu(Language.get(key));
+    AddContextItems(submenu, items, false);
+    return submenu;
+}
 
 // Holds "SampleView Sem" for as long as it lives.
 class SemHolder {
@@ -490,7 +561,7 @@ void SampleView::Pulse() {
     if (position == last_play_position)
         return;
     last_play_position = position;
-    if (Prefs.follow_playing)
+    if (Prefs.follow_playing && !PressActive())
         FollowPlaying(position);
     if (play_x != -1)
         InvertPlayLine(play_x);
@@ -507,12 +578,463 @@ void SampleView::FollowPlaying(int64 position) {
         return;
     Pool.l_pointer = left;
     Pool.r_pointer = left + span;
-    BWindow* window = Window();
-    for (const char* name : {"Pointers view", "Big view"})
-        if (BView* view = window->FindView(name))
-            view->Pulse();
+    PulseViews({"Pointers view", "Big view"});
     Pool.update_index = true;
     Invalidate();
-    if (BView* ruler = window->FindView("TimeBar view"))
-        ruler->Invalidate();
+    InvalidateViews({"TimeBar view"});
+}
+
+void SampleView::InvalidateViews(std::initializer_list<const char*> names) const {
+    for (const char* name : names)
+        if (BView* view = Window()->FindView(name))
+            view->Invalidate();
+}
+
+void SampleView::PulseViews(std::initializer_list<const char*> names) const {
+    for (const char* name : names)
+        if (BView* view = Window()->FindView(name))
+            view->Pulse();
+}
+
+// Geometry of the mouse tools.
+
+int64 SampleView::FrameAt(float x) const {
+    const float w = Bounds().Width();
+    if (w <= 0)
+        return Pool.l_pointer;
+    return int64(double(Pool.l_pointer) + double(Pool.r_pointer - Pool.l_pointer) * x / w);
+}
+
+int32 SampleView::LaneAt(float y) const {
+    if (Pool.channels != 2)
+        return BOTH;
+    const float height = Bounds().Height() - kMarkerRows;
+    if (y < kMarkerRows + height * kTopZone)
+        return LEFT;
+    if (y > kMarkerRows + height * kBottomZone)
+        return RIGHT;
+    return BOTH;
+}
+
+bool SampleView::NearSelectionEdge(float x) const {
+    if (Pool.selection == NONE)
+        return false;
+    return fabsf(x - XOf(Pool.pointer)) < kEdgeDistance ||
+           fabsf(x - XOf(Pool.r_sel_pointer + 1)) < kEdgeDistance;
+}
+
+bool SampleView::InSelectedLane(float y) const {
+    const float divider = kMarkerRows + (Bounds().Height() - kMarkerRows) * 0.5f;
+    switch (Pool.selection) {
+    case BOTH:
+        return true;
+    case LEFT:
+        return y <= divider;
+    case RIGHT:
+        return y >= divider;
+    default:
+        return false;
+    }
+}
+
+bool SampleView::InsideSelection(BPoint where) const {
+    return Pool.selection != NONE && XOf(Pool.pointer) < where.x &&
+           where.x < XOf(Pool.r_sel_pointer + 1) && InSelectedLane(where.y) &&
+           !NearSelectionEdge(where.x);
+}
+
+bool SampleView::PressActive() const {
+    return selecting || drawing || mouse_playing || drag_pending;
+}
+
+uint32 SampleView::HeldModifiers() const {
+    int32 held = 0;
+    const BMessage* message = Window()->CurrentMessage();
+    if (message != nullptr && message->FindInt32("modifiers", &held) == B_OK)
+        return uint32(held);
+    return modifiers();
+}
+
+// Pressing.
+
+void SampleView::MouseDown(BPoint where) {
+    if (Pool.size == 0)
+        return;
+    int32 buttons = 0;
+    int32 clicks = 1;
+    if (const BMessage* message = Window()->CurrentMessage()) {
+        message->FindInt32("buttons", &buttons);
+        message->FindInt32("clicks", &clicks);
+    }
+    SetMouseEventMask(B_POINTER_EVENTS, B_NO_POINTER_HISTORY);
+    if (where.y < kMarkerRows)
+        return;
+    switch (Pool.tool_mode) {
+    case 0:
+        SelectToolDown(where, uint32(buttons), clicks);
+        break;
+    case 1:
+        DrawToolDown(where, clicks);
+        break;
+    case 2:
+        PlayToolDown(where, uint32(buttons));
+        break;
+    case 3:
+        ScrubToolDown(where, uint32(buttons));
+        break;
+    default:
+        break;
+    }
+    ShowPressResult();
+}
+
+void SampleView::ShowPressResult() {
+    Invalidate();
+    InvalidateViews({"Pointers view"});
+    Pool.update_index = true;
+    InvalidateViews({"Index view", "Big view"});
+    Pool.UpdateMenu();
+}
+
+void SampleView::SelectToolDown(BPoint where, uint32 buttons, int32 clicks) {
+    if (clicks != 1) {
+        if (clicks == 2 && Prefs.select_all)
+            Pool.SelectAll();
+        return;
+    }
+    const bool primary = (buttons & B_PRIMARY_MOUSE_BUTTON) != 0;
+    if ((buttons & B_SECONDARY_MOUSE_BUTTON) != 0)
+        ShowContextMenu(where);
+    else if ((NearSelectionEdge(where.x) && InSelectedLane(where.y)) ||
+             (primary && (HeldModifiers() & B_SHIFT_KEY) != 0))
+        ResizeSelection(where);
+    else if (InsideSelection(where)) {
+        drag_pending = true;
+        press_point = where;
+    } else if (primary)
+        StartSelection(where);
+    else
+        ZoomDrag(where);
+}
+
+// The far end stays where it is; without a selection, the cursor.
+void SampleView::ResizeSelection(BPoint where) {
+    resizing = true;
+    if (Pool.selection == NONE)
+        anchor = Pool.pointer;
+    else if (FrameAt(where.x) > (Pool.pointer + Pool.r_sel_pointer) / 2)
+        anchor = Pool.pointer;
+    else
+        anchor = Pool.r_sel_pointer;
+    selecting = true;
+    last_point = BPoint(-1, -1);
+    MouseMoved(where, B_INSIDE_VIEW, nullptr);
+}
+
+void SampleView::StartSelection(BPoint where) {
+    play_x = -1;
+    selecting = true;
+    Pool.selection = NONE;
+    Pool.r_sel_pointer = 0;
+    anchor = std::clamp<int64>(FrameAt(where.x), 0, Pool.size);
+    Pool.pointer = anchor;
+    last_point = press_point = where;
+}
+
+void SampleView::PlaceCursor(float x) {
+    Pool.selection = NONE;
+    Pool.r_sel_pointer = 0;
+    Pool.pointer = std::clamp<int64>(FrameAt(x), 0, Pool.size);
+}
+
+void SampleView::DrawToolDown(BPoint where, int32 clicks) {
+    if (clicks != 1)
+        return;
+    if (Prefs.save_undo) {
+        Hist.Save(History::OVERWRITE, uint32(Pool.l_pointer), uint32(Pool.r_pointer));
+        Pool.UpdateMenu();
+    }
+    draw_lane = 0;
+    last_point = where;
+    EditPoint(where);
+    drawing = true;
+}
+
+void SampleView::PulseWhileHeld(const std::function<void(BPoint)>& each_poll) {
+    BPoint pointer;
+    uint32 buttons = 0;
+    for (GetMouse(&pointer, &buttons, true); buttons != 0; GetMouse(&pointer, &buttons, true)) {
+        each_poll(pointer);
+        Pulse();
+        PulseViews({"Big view"});
+        Flush();
+        snooze(kPlayPollInterval);
+    }
+}
+
+void SampleView::PlayToolDown(BPoint where, uint32 buttons) {
+    mouse_playing = true;
+    PlaceCursor(where.x);
+    if (buttons != 0) {
+        const bool secondary = (buttons & B_SECONDARY_MOUSE_BUTTON) != 0;
+        Pool.StartPlaying(Pool.pointer * Pool.channels, true);
+        Invalidate();
+        Window()->UpdateIfNeeded();
+        PulseWhileHeld([](BPoint) {});
+        Pool.StopPlaying();
+        // The cursor stays where the secondary button let playback stop.
+        if (secondary)
+            Pool.pointer = int64(Pool.play_pointer);
+    }
+    mouse_playing = false;
+}
+
+// The rate follows the mouse's distance from the play position, backwards left of it.
+void SampleView::ScrubToolDown(BPoint where, uint32 buttons) {
+    mouse_playing = true;
+    PlaceCursor(where.x);
+    const bool was_looping = Pool.SetLoop(true);
+    const float frequency = Pool.frequency;
+    if (buttons != 0) {
+        Pool.StartPlaying(Pool.pointer * Pool.channels, true);
+        Invalidate();
+        Window()->UpdateIfNeeded();
+        snooze(kPlayPollInterval);
+        Pool.play_pointer = int64(Pool.pointer);
+        PulseWhileHeld([this](BPoint pointer) {
+            Pool.frequency = (pointer.x - XOf(Pool.play_pointer)) * float(Pool.player_frequency) /
+                             kScrubNormalDistance;
+        });
+    }
+    Pool.SetLoop(was_looping);
+    Pool.StopPlaying();
+    if (buttons != 0)
+        Pool.pointer = int64(Pool.play_pointer);
+    Pool.frequency = frequency;
+    mouse_playing = false;
+}
+
+// Up zooms out, down zooms in, around the centre of the press; sideways pulls the view along.
+void SampleView::ZoomDrag(BPoint where) {
+    const float w = Bounds().Width();
+    if (w <= 0)
+        return;
+    const int64 centre = (Pool.l_pointer + Pool.r_pointer) / 2;
+    const int64 span = Pool.r_pointer - Pool.l_pointer;
+    const int64 shrink = int64(double(span) - w * 0.0625);
+    const int64 growth = std::max<int64>(std::min<int64>(Pool.size - span, 6 * shrink), 0);
+    BPoint last = where;
+    BPoint pointer;
+    uint32 buttons = 0;
+    for (GetMouse(&pointer, &buttons, true); buttons != 0; GetMouse(&pointer, &buttons, true)) {
+        if (pointer != last) {
+            last = pointer;
+            const float t = (where.y - pointer.y) * kZoomPerPixel;
+            const int64 half =
+                t < 0 ? int64((std::max(t, -1.0f) + 1) * float(shrink) * 0.5f + w * 0.03125f)
+                      : int64(std::min(t, 1.0f) * float(growth) * 0.5f) + span / 2;
+            const int64 offset = int64((where.x - pointer.x) * float(span) / w);
+            // As the zoom commands do: the new span stays whole within the document.
+            const int64 new_span = std::min<int64>(2 * std::max<int64>(half, 0), Pool.size);
+            const int64 left = std::clamp<int64>(centre - half + offset, 0, Pool.size - new_span);
+            Pool.l_pointer = left;
+            Pool.r_pointer = left + new_span;
+            Invalidate();
+            Pool.update_index = true;
+            InvalidateViews({"Index view", "Pointers view", "TimeBar view"});
+            Window()->UpdateIfNeeded();
+        }
+        snooze(kZoomPollInterval);
+    }
+}
+
+void SampleView::ShowContextMenu(BPoint where) {
+    // The open menu takes the mouse until it closes.
+    SetMouseEventMask(0);
+    auto* menu = new BPopUpMenu("", false, false);
+    const bool has_clip = ClipBoard.HasClip();
+    AddContextItems(menu, kTransportItems, has_clip);
+    if (BMenuItem* pause = menu->FindItem(uint32('TpsM')))
+        pause->SetMarked(play_cookie.pause);
+    menu->AddSeparatorItem();
+    AddContextItems(menu, kEditItems, has_clip);
+    menu->AddSeparatorItem();
+    AddContextItems(menu, kSelectItems, has_clip);
+    menu->AddSeparatorItem();
+    menu->AddItem(ContextSubmenu("ZERO_CROSS", kZeroCrossItems));
+    menu->AddSeparatorItem();
+    menu->AddItem(ContextSubmenu("ZOOM_FUNCTIONS", kZoomItems));
+    menu->SetTargetForItems(Window());
+    menu->SetAsyncAutoDestruct(true);
+    menu->Go(ConvertToScreen(where), true, true, true);
+}
+
+// Moving.
+
+void SampleView::MouseMoved(BPoint where, uint32, const BMessage*) {
+    ChooseCursor(where);
+    if (Prefs.drag_drop && drag_pending) {
+        if (int32(fabsf(where.x - press_point.x)) > kDragDistance)
+            StartDraggingSelection(where);
+    } else if (selecting && where != last_point) {
+        MoveSelection(where);
+        last_point = where;
+        return;
+    } else if (drawing) {
+        EditLine(last_point, where);
+    }
+    if (PressActive())
+        last_point = where;
+}
+
+void SampleView::ChooseCursor(BPoint where) {
+    switch (Pool.tool_mode) {
+    case 0:
+        SetViewCursor(SelectToolCursor(where));
+        break;
+    case 1:
+        SetViewCursor(Pool.cursor_pencil);
+        break;
+    default:
+        SetViewCursor(B_CURSOR_SYSTEM_DEFAULT);
+        break;
+    }
+}
+
+const BCursor* SampleView::SelectToolCursor(BPoint where) const {
+    if (drag_pending)
+        return Pool.cursor_arrow;
+    if (resizing || (!selecting && NearSelectionEdge(where.x) && InSelectedLane(where.y)))
+        return Pool.cursor_left_right;
+    if (Pool.channels != 2)
+        return Pool.cursor_arrow;
+    if (!selecting && InsideSelection(where))
+        return Pool.cursor_move;
+    if (where.y < kMarkerRows)
+        return Pool.cursor_arrow;
+    switch (LaneAt(where.y)) {
+    case LEFT:
+        return Pool.cursor_arrow_left;
+    case RIGHT:
+        return Pool.cursor_arrow_right;
+    default:
+        return Pool.cursor_arrow;
+    }
+}
+
+// The selection goes to the clipboard (taken out of the document with the Command key) and
+// travels as "drpP"; the window pastes it where it is dropped on this view.
+void SampleView::StartDraggingSelection(BPoint where) {
+    if ((HeldModifiers() & B_COMMAND_KEY) != 0)
+        ClipBoard.Cut(true);
+    else
+        ClipBoard.Copy();
+    BMessage drag(kDropPaste);
+    const BRect bounds = Bounds();
+    DragMessage(&drag, BRect(where.x, bounds.top + kMarkerRows, where.x + 1, bounds.bottom));
+    drag_pending = false;
+}
+
+void SampleView::MoveSelection(BPoint where) {
+    const int32 lane = LaneAt(where.y);
+    const bool lane_changed = lane != Pool.selection;
+    Pool.selection = lane;
+    moving_end = FrameAt(where.x);
+    Pool.pointer = std::max<int64>(std::min(moving_end, anchor), 0);
+    Pool.r_sel_pointer = std::min<int64>(std::max(moving_end, anchor), Pool.size);
+    Pool.update_index = true;
+    InvalidateViews({"Pointers view", "Index view"});
+    // The first move of a press may move an end far from the mouse.
+    RepaintSelectionChange(where, lane_changed || last_point == BPoint(-1, -1));
+}
+
+void SampleView::RepaintSelectionChange(BPoint where, bool whole_view) {
+    BRect rect = Bounds();
+    if (!whole_view) {
+        const float w = rect.Width();
+        const float span = float(VisibleSpan());
+        const float margin = int64(span / w) >= 1 ? 4.0f : std::max(12.0f, ceilf(w / span));
+        rect.left = std::min(last_point.x, where.x) - margin;
+        rect.right = std::max(last_point.x, where.x) + margin;
+    }
+    Invalidate(rect);
+    Window()->UpdateIfNeeded();
+}
+
+void SampleView::MouseUp(BPoint where) {
+    if (drag_pending && where == press_point) {
+        play_x = -1;
+        PlaceCursor(where.x);
+        Invalidate();
+        InvalidateViews({"Pointers view"});
+        Pool.update_index = true;
+        InvalidateViews({"Index view", "Big view"});
+    }
+    last_point = BPoint(-1, -1);
+    selecting = drag_pending = drawing = resizing = false;
+    Pool.UpdateMenu();
+}
+
+// The pencil.
+
+void SampleView::EditLine(BPoint from, BPoint to) {
+    if (from == to) {
+        EditPoint(from);
+        return;
+    }
+    const BPoint step = to - from;
+    const float distance = sqrtf(step.x * step.x + step.y * step.y);
+    for (float g = 0; g < distance; g++)
+        EditPoint(BPoint(floorf(from.x + g * step.x / distance + 0.5f),
+                         floorf(from.y + g * step.y / distance + 0.5f)));
+}
+
+void SampleView::EditPoint(BPoint point) {
+    const BRect bounds = Bounds();
+    const float top = bounds.top + kMarkerRows;
+    const float x = std::clamp(point.x, 0.0f, bounds.right);
+    const int64 frame = FrameAt(x);
+    if (Pool.channels == 1) {
+        const float half = (bounds.bottom - top) * 0.5f;
+        if (half > 0)
+            DoDraw(frame, 1, std::clamp((top + half - point.y) / half, -1.0f, 1.0f));
+    } else if (Pool.channels == 2) {
+        const float lane_height = (bounds.bottom - top) * 0.5f - 2;
+        const BRect left_lane(bounds.left, top, bounds.right, top + lane_height);
+        const BRect right_lane = left_lane.OffsetByCopy(0, lane_height + 4);
+        if (draw_lane == 0 && left_lane.Contains(BPoint(x, point.y)))
+            draw_lane = 1;
+        else if (draw_lane == 0 && right_lane.Contains(BPoint(x, point.y)))
+            draw_lane = 2;
+        const float half = lane_height * 0.5f;
+        const BRect& lane = draw_lane == 1 ? left_lane : right_lane;
+        if (draw_lane != 0 && half > 0)
+            DoDraw(2 * frame + draw_lane - 1, 2,
+                   std::clamp((lane.top + half - point.y) / half, -1.0f, 1.0f));
+    }
+    Pool.samples_changed = true;
+    Pool.update_index = true;
+    InvalidateViews({"Index view"});
+    const float w = bounds.Width();
+    const float margin = std::max(12.0f, ceilf(w / float(VisibleSpan())));
+    Invalidate(BRect(std::min(last_point.x, x) - 2 * margin, 0, std::max(last_point.x, x) + margin,
+                     bounds.bottom));
+    last_point = point;
+}
+
+void SampleView::DoDraw(int64 index, int32 stride, float value) {
+    float* samples = Pool.sample_memory;
+    const float w = Bounds().Width();
+    if (samples == nullptr || stride < 1 || index < 0 || w <= 0)
+        return;
+    const int64 frame = index / stride;
+    const int64 channel = index % stride;
+    const int64 reach = int64(ceilf(float(Pool.r_pointer - Pool.l_pointer) / w));
+    const int64 first = std::clamp<int64>(reach > 1 ? frame - reach : frame, 0, Pool.size);
+    const int64 last = std::clamp<int64>(reach > 1 ? frame + reach : frame, 0, Pool.size);
+    for (int64 f = first; f <= last; f++)
+        samples[f * stride + channel] = value;
+    // The peak cache behind the waveform and the overview follows the drawn frames.
+    Peak.CreatePeaks(int32(first), int32(last + 1), 0);
+    Pool.changed = true;
 }

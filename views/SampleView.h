@@ -3,14 +3,21 @@
 #include <OS.h>
 #include <View.h>
 
+#include <functional>
+#include <initializer_list>
+
 class BBitmap;
+class BCursor;
 
 // The waveform of the visible frames Pool.l_pointer … Pool.r_pointer: one lane for a mono
 // document, the left above the right for a stereo one, with the cursor, the selection and the
-// play position. The view paints into an off-screen image of its own size; every pixel column
-// of a lane is a copy of one column of a pre-rendered template (a bar of that height with the
-// lane's gradients, grid, peak and centre lines) for the upper half and a mirrored copy of
-// another for the lower half, so that a redraw costs no colour arithmetic at any zoom.
+// play position. The mouse works with the tool of Pool.tool_mode: select (make, extend and resize
+// selections per lane, drag the selection out, context menu, zoom drag with other buttons), draw
+// (the pencil), play from the pressed point, or scrub. The view paints into an off-screen image of
+// its own size; every pixel column of a lane is a copy of one column of a pre-rendered template (a
+// bar of that height with the lane's gradients, grid, peak and centre lines) for the upper half and
+// a mirrored copy of another for the lower half, so that a redraw costs no colour arithmetic at any
+// zoom.
 class SampleView : public BView {
 public:
     // The column arrays hold a (low, high) pair for each of this many pixel columns: the widest
@@ -29,6 +36,9 @@ public:
 
     void AttachedToWindow() override;
     void Draw(BRect update_rect) override;
+    void MouseDown(BPoint where) override;
+    void MouseUp(BPoint where) override;
+    void MouseMoved(BPoint where, uint32 transit, const BMessage* drag_message) override;
     void Pulse() override;
     void FrameResized(float width, float height) override;
 
@@ -40,6 +50,13 @@ public:
     // over the centre line and `below` rows under it.
     void DrawPart(rgb_color* template_pixels, rgb_color* destination, rgb_color line_color,
                   float* values, BRect span, int32 above, int32 below);
+
+    // The pencil at one point, and along a segment without its end point.
+    void EditPoint(BPoint point);
+    void EditLine(BPoint from, BPoint to);
+    // Writes `value` to the sample `index` of the interleaved memory (stride: the channel count),
+    // and to the same channel's neighbours as far as one pixel reaches.
+    void DoDraw(int64 index, int32 stride, float value);
 
 private:
     // The x of a frame in the view.
@@ -55,6 +72,42 @@ private:
     void DrawMarkers();
     void InvertPlayLine(float x);
     void FollowPlaying(int64 position);
+
+    // The frame under an x of the view.
+    int64 FrameAt(float x) const;
+    // Which lanes a y of the view stands for: LEFT in the top fifth of a stereo waveform, RIGHT
+    // in the bottom fifth, BOTH between them and always in a mono one.
+    int32 LaneAt(float y) const;
+    bool NearSelectionEdge(float x) const;
+    bool InSelectedLane(float y) const;
+    bool InsideSelection(BPoint where) const;
+    // A press of any tool is being handled: the view then keeps its visible range.
+    bool PressActive() const;
+    // The modifier keys of the mouse message being handled.
+    uint32 HeldModifiers() const;
+
+    void SelectToolDown(BPoint where, uint32 buttons, int32 clicks);
+    void DrawToolDown(BPoint where, int32 clicks);
+    void PlayToolDown(BPoint where, uint32 buttons);
+    void ScrubToolDown(BPoint where, uint32 buttons);
+    // Selection NONE, the cursor at the frame under x.
+    void PlaceCursor(float x);
+    void StartSelection(BPoint where);
+    void ResizeSelection(BPoint where);
+    void ZoomDrag(BPoint where);
+    void ShowContextMenu(BPoint where);
+    // While a button is held: the play cursor and the big time display follow playback.
+    void PulseWhileHeld(const std::function<void(BPoint)>& each_poll);
+    // The selection follows the mouse to `where`.
+    void MoveSelection(BPoint where);
+    void RepaintSelectionChange(BPoint where, bool whole_view);
+    void StartDraggingSelection(BPoint where);
+    void ChooseCursor(BPoint where);
+    const BCursor* SelectToolCursor(BPoint where) const;
+    // After a press: the views that show positions and the menus follow the pool.
+    void ShowPressResult();
+    void InvalidateViews(std::initializer_list<const char*> names) const;
+    void PulseViews(std::initializer_list<const char*> names) const;
     // The colours that differ between the lanes.
     struct LaneColours {
         rgb_color wave, wave2, selected_wave, selected_wave2, centre, selected_centre;
@@ -93,6 +146,22 @@ private:
     int64 drawn_l_pointer = -1;
     int64 drawn_r_pointer = -1;
     float play_x = -1;
+    // Last mouse position handled during a press; (−1, −1) when no press is active.
+    BPoint last_point{-1, -1};
+    BPoint press_point;
+    // The lane a pencil stroke is locked to: 0 none yet, 1 left, 2 right.
+    int32 draw_lane = 0;
+    // The fixed and the moving end of the selection being made.
+    int64 anchor = 0;
+    int64 moving_end = 0;
+    bool selecting = false;
+    bool drawing = false;
+    // The play or scrub tool holds playback.
+    bool mouse_playing = false;
+    // A selection edge is being dragged.
+    bool resizing = false;
+    // The press was inside the selection: moving far enough drags the selection out.
+    bool drag_pending = false;
     float* left_columns = nullptr;
     float* right_columns = nullptr;
     bool new_image = true;
