@@ -751,7 +751,10 @@ void SampleView::DrawToolDown(BPoint where, int32 clicks) {
     if (clicks != 1)
         return;
     if (Prefs.save_undo) {
-        Hist.Save(History::OVERWRITE, uint32(Pool.l_pointer), uint32(Pool.r_pointer));
+        // The visible frames, and those the pencil reaches beyond the view's edges.
+        const int64 reach = PencilReach();
+        Hist.Save(History::OVERWRITE, uint32(std::max<int64>(Pool.l_pointer - reach, 0)),
+                  uint32(std::min<int64>(Pool.r_pointer + reach, Pool.size)));
         Pool.UpdateMenu();
     }
     draw_lane = 0;
@@ -1022,16 +1025,21 @@ void SampleView::EditPoint(BPoint point) {
     last_point = point;
 }
 
+int64 SampleView::PencilReach() const {
+    const float w = Bounds().Width();
+    const int64 frames = w > 0 ? int64(ceilf(float(Pool.r_pointer - Pool.l_pointer) / w)) : 0;
+    return frames > 1 ? frames : 0;
+}
+
 void SampleView::DoDraw(int64 index, int32 stride, float value) {
     float* samples = Pool.sample_memory;
-    const float w = Bounds().Width();
-    if (samples == nullptr || stride < 1 || index < 0 || w <= 0)
+    if (samples == nullptr || stride < 1 || index < 0)
         return;
     const int64 frame = index / stride;
     const int64 channel = index % stride;
-    const int64 reach = int64(ceilf(float(Pool.r_pointer - Pool.l_pointer) / w));
-    const int64 first = std::clamp<int64>(reach > 1 ? frame - reach : frame, 0, Pool.size);
-    const int64 last = std::clamp<int64>(reach > 1 ? frame + reach : frame, 0, Pool.size);
+    const int64 reach = PencilReach();
+    const int64 first = std::clamp<int64>(frame - reach, 0, Pool.size);
+    const int64 last = std::clamp<int64>(frame + reach, 0, Pool.size);
     for (int64 f = first; f <= last; f++)
         samples[f * stride + channel] = value;
     // The peak cache behind the waveform and the overview follows the drawn frames.

@@ -81,6 +81,9 @@ private:
     bool NearSelectionEdge(float x) const;
     bool InSelectedLane(float y) const;
     bool InsideSelection(BPoint where) const;
+    // Frames on either side of its own that the pencil fills: those of one pixel, when a pixel
+    // covers more than one frame.
+    int64 PencilReach() const;
     // A press of any tool is being handled: the view then keeps its visible range.
     bool PressActive() const;
     // The modifier keys of the mouse message being handled.

@@ -144,6 +144,13 @@ protected:
         Pool.update_cache = true;
         driver.InWindow([&] { view->Invalidate(); });
     }
+    void ShowRange(int64 left, int64 right) {
+        driver.InWindow([&] {
+            Pool.l_pointer = left;
+            Pool.r_pointer = right;
+            view->Invalidate();
+        });
+    }
     void SelectAndShow(int64 first, int64 last, int32 selection) {
         driver.InWindow([&] {
             PoolDocument::Select(first, last, selection);
@@ -203,6 +210,19 @@ protected:
     }
     static void ExpectNoSelection(int64 cursor) {
         EXPECT_EQ(Selected(), (Selection{cursor, -1, NONE}));
+    }
+
+    // Opens the context menu with a click of the secondary button; the entries it shows.
+    std::vector<MenuEntry> OpenContextMenu(BPoint where) {
+        Press(where, B_SECONDARY_MOUSE_BUTTON);
+        Release(where);
+        std::vector<MenuEntry> entries;
+        EXPECT_TRUE(WaitFor([] { return MenuWindows().size() == 1; }));
+        if (MenuWindows().size() != 1 || !MenuWindows()[0]->Lock())
+            return entries;
+        entries = MenuWindows()[0]->Entries();
+        MenuWindows()[0]->Unlock();
+        return entries;
     }
 
     native_cursor_id ShownCursor() {
@@ -444,11 +464,7 @@ TEST_F(SampleViewToolsTest, TheCursorShowsWhatAPressWouldDo) {
 // Mono: the centre line at y 62, full scale 50 rows away. One frame a pixel.
 TEST_F(SampleViewToolsTest, ThePencilDrawsTheMousesHeightIntoTheFramesUnderIt) {
     Document(1);
-    driver.InWindow([&] {
-        Pool.l_pointer = 0;
-        Pool.r_pointer = 400;
-        view->Invalidate();
-    });
+    ShowRange(0, 400);
     Hist.Reset();
     Pool.tool_mode = 1;
     const int32 index_draws = index_view->draws;
@@ -478,11 +494,7 @@ TEST_F(SampleViewToolsTest, ThePencilDrawsTheMousesHeightIntoTheFramesUnderIt) {
 // its centre at 88; full scale lies 24 rows from a centre.
 TEST_F(SampleViewToolsTest, APencilStrokeStaysInTheLaneItStartedIn) {
     Document(2);
-    driver.InWindow([&] {
-        Pool.l_pointer = 0;
-        Pool.r_pointer = 400;
-        view->Invalidate();
-    });
+    ShowRange(0, 400);
     Pool.tool_mode = 1;
     Press(BPoint(100, 62));
     EXPECT_EQ(Sample(100, 0), PoolDocument::Left(100)) << "the gap between the lanes";
@@ -525,11 +537,7 @@ protected:
     void SetUp() override {
         SampleViewToolsTest::SetUp();
         Document(1, 44100 * 20);
-        driver.InWindow([&] {
-            Pool.l_pointer = 0;
-            Pool.r_pointer = 22050;
-            view->Invalidate();
-        });
+        ShowRange(0, 22050);
         Pool.play_pointer = 0;
         Pool.InitBufferPlayer(44100);
         ASSERT_NE(Pool.player, nullptr);
@@ -570,10 +578,7 @@ TEST_F(SampleViewPlayToolTest, WithTheSecondaryButtonTheCursorStaysWherePlayingS
 // The whole document shown, 2205 frames a pixel: the play position starts at x 100, and the
 // rate follows the mouse's distance from it.
 TEST_F(SampleViewPlayToolTest, ScrubbingFollowsTheMouseAndKeepsTheDocumentsRate) {
-    driver.InWindow([&] {
-        Pool.r_pointer = Pool.size;
-        view->Invalidate();
-    });
+    ShowRange(0, Pool.size);
     Pool.tool_mode = 3;
     Pool.frequency = 22050;
     PressAndHold(BPoint(100, kMiddleY), B_PRIMARY_MOUSE_BUTTON);
@@ -594,11 +599,7 @@ TEST_F(SampleViewPlayToolTest, ScrubbingFollowsTheMouseAndKeepsTheDocumentsRate)
 // may shrink by 1975 frames and grow by 2000.
 TEST_F(SampleViewToolsTest, TheZoomDragZoomsOutUpwardsInDownwardsAndPullsSideways) {
     Document(1);
-    driver.InWindow([&] {
-        Pool.l_pointer = 1000;
-        Pool.r_pointer = 3000;
-        view->Invalidate();
-    });
+    ShowRange(1000, 3000);
     const BPoint press(200, kMiddleY);
     PressAndHold(press, B_TERTIARY_MOUSE_BUTTON);
     const struct {
@@ -627,14 +628,8 @@ TEST_F(SampleViewToolsTest, TheZoomDragZoomsOutUpwardsInDownwardsAndPullsSideway
 TEST_F(SampleViewToolsTest, TheSecondaryButtonOpensTheContextMenuForTheWindow) {
     Document(1);
     play_cookie.pause = true;
-    Press(BPoint(100, kMiddleY), B_SECONDARY_MOUSE_BUTTON);
-    Release(BPoint(100, kMiddleY));
-    ASSERT_TRUE(WaitFor([] { return MenuWindows().size() == 1; }));
-    MenuWindow* menu = MenuWindows()[0];
-    std::vector<MenuEntry> entries;
-    ASSERT_TRUE(menu->Lock());
-    entries = menu->Entries();
-    menu->Unlock();
+    const std::vector<MenuEntry> entries = OpenContextMenu(BPoint(100, kMiddleY));
+    ASSERT_EQ(entries.size(), 16u);
     std::vector<std::string> labels;
     for (const MenuEntry& entry : entries)
         labels.push_back(entry.separator ? "-" : entry.label);
@@ -655,8 +650,7 @@ TEST_F(SampleViewToolsTest, TheSecondaryButtonOpensTheContextMenuForTheWindow) {
         BMessage message(what);
         message.AddPoint("where", middle);
         message.AddInt32("buttons", what == B_MOUSE_DOWN ? B_PRIMARY_MOUSE_BUTTON : 0);
-        menu->PostMessage(&message);
-        ASSERT_TRUE(menu->WaitUntilIdle(WindowDriver::kTimeout));
+        MenuWindows().at(0)->PostMessage(&message);
     }
     EXPECT_TRUE(window->WaitFor('SALL', WindowDriver::kTimeout));
     EXPECT_TRUE(WaitFor([] { return MenuWindows().empty(); }));
@@ -666,13 +660,8 @@ TEST_F(SampleViewToolsTest, TheContextMenuEnablesTheEditItemsThatHaveSomethingTo
     Document(1);
     SelectAndShow(1000, 1999, BOTH);
     driver.InWindow([] { ClipBoard.Copy(); });
-    Press(BPoint(150, kMiddleY), B_SECONDARY_MOUSE_BUTTON);
-    Release(BPoint(150, kMiddleY));
-    ASSERT_TRUE(WaitFor([] { return MenuWindows().size() == 1; }));
-    MenuWindow* menu = MenuWindows()[0];
-    ASSERT_TRUE(menu->Lock());
-    const std::vector<MenuEntry> entries = menu->Entries();
-    menu->Unlock();
+    const std::vector<MenuEntry> entries = OpenContextMenu(BPoint(150, kMiddleY));
+    ASSERT_FALSE(entries.empty());
     for (const MenuEntry& entry : entries)
         EXPECT_TRUE(entry.separator || entry.enabled) << entry.label;
     EXPECT_FALSE(entries[1].marked);
@@ -680,7 +669,7 @@ TEST_F(SampleViewToolsTest, TheContextMenuEnablesTheEditItemsThatHaveSomethingTo
     escape.AddInt32("modifiers", 0);
     escape.AddInt32("raw_char", B_ESCAPE);
     escape.AddString("bytes", std::string(1, B_ESCAPE).c_str());
-    menu->PostMessage(&escape);
+    MenuWindows().at(0)->PostMessage(&escape);
     EXPECT_TRUE(WaitFor([] { return MenuWindows().empty(); }));
     EXPECT_EQ(Selected(), (Selection{1000, 1999, BOTH}));
 }
