@@ -575,6 +575,21 @@ TEST_F(SampleViewPlayToolTest, WithTheSecondaryButtonTheCursorStaysWherePlayingS
     EXPECT_GT(int64(Pool.pointer), 5512 + 2205);
 }
 
+TEST_F(SampleViewPlayToolTest, PlaybackIsNotFollowedWhileASelectionIsMade) {
+    Press(BPoint(100, kMiddleY));
+    MoveTo(BPoint(120, kMiddleY));
+    Pool.StartPlaying(15000, true);
+    ASSERT_TRUE(WaitFor([] { return Pool.play_pointer > 15000; }));
+    driver.InWindow([&] { view->Pulse(); });
+    EXPECT_EQ(Pool.l_pointer, 0);
+    Release(BPoint(120, kMiddleY));
+    const int64 seen = Pool.play_pointer;
+    ASSERT_TRUE(WaitFor([seen] { return Pool.play_pointer != seen; }));
+    driver.InWindow([&] { view->Pulse(); });
+    EXPECT_GT(Pool.l_pointer, 15000 - 11025);
+    EXPECT_EQ(Pool.r_pointer - Pool.l_pointer, 22050);
+}
+
 // The whole document shown, 2205 frames a pixel: the play position starts at x 100, and the
 // rate follows the mouse's distance from it.
 TEST_F(SampleViewPlayToolTest, ScrubbingFollowsTheMouseAndKeepsTheDocumentsRate) {
