@@ -9,6 +9,7 @@
 #include "app/PlayCookie.h"
 #include "edit/History.h"
 #include "edit/MyClipBoard.h"
+#include "lang/ZuLanguageClass.h"
 #include "settings/Preferences.h"
 #include "views/Cursors.h"
 
@@ -648,10 +649,13 @@ TEST_F(SampleViewToolsTest, TheSecondaryButtonOpensTheContextMenuForTheWindow) {
     std::vector<std::string> labels;
     for (const MenuEntry& entry : entries)
         labels.push_back(entry.separator ? "-" : entry.label);
-    EXPECT_EQ(labels, (std::vector<std::string>{
-                          "TRANSPORT_PLAYS", "TRANSPORT_PAUSE", "TRANSPORT_STOP", "-", "COPY",
-                          "COPY_SILENCE", "CUT", "PASTE", "PASTE_NEW", "-", "SELECT_ALL",
-                          "UNSELECT_ALL", "-", "ZERO_CROSS", "-", "ZOOM_FUNCTIONS"}));
+    // Each item shows its key's text in the language in use.
+    std::vector<std::string> expected;
+    for (const char* key : {"TRANSPORT_PLAYS", "TRANSPORT_PAUSE", "TRANSPORT_STOP", "-", "COPY",
+                            "COPY_SILENCE", "CUT", "PASTE", "PASTE_NEW", "-", "SELECT_ALL",
+                            "UNSELECT_ALL", "-", "ZERO_CROSS", "-", "ZOOM_FUNCTIONS"})
+        expected.push_back(key[0] == '-' ? key : Language.get(key));
+    EXPECT_EQ(labels, expected);
     EXPECT_TRUE(entries[1].marked);
     EXPECT_FALSE(entries[0].marked);
     for (size_t index : {4, 5, 6, 7, 8, 11})
