@@ -259,7 +259,6 @@ MainWindow::MainWindow(BRect frame)
     : BWindow(frame, nullptr, B_TITLED_WINDOW, B_ASYNCHRONOUS_CONTROLS, B_CURRENT_WORKSPACE) {
     SetName("Vexo");
     Pool.main_window = this;
-    Pool.InstallMimeType(false);
     Prefs.Init();
     ClipBoard.Init();
     Hist.Init();

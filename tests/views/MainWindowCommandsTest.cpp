@@ -7,6 +7,9 @@
 
 #include "app/CommonPool.h"
 #include "app/ExecutableFolder.h"
+#include "app/MyApplication.h"
+#include "app/OpenPanel.h"
+#include "app/SavePanel.h"
 #include "analysis/SampleScopeWindow.h"
 #include "analysis/SpectrumWindow.h"
 #include "app/PlayCookie.h"
@@ -540,4 +543,50 @@ TEST_F(MainWindowCommandsTest, CommandsOpenTheirWindows) {
     ExpectOpenedAndQuit<ResampleWindow>("resample");
     Post('bout');
     ExpectOpenedAndQuit<AboutBox>("about box");
+}
+
+// The file panels are the editor's application's.
+class FilePanelsTest : public MainWindowCommandsTest {
+protected:
+    void SetUp() override {
+        application = new MyApplication();
+        window = application->window;
+        driver = std::make_unique<WindowDriver>(window);
+        ASSERT_TRUE(window->WaitUntilIdle(WindowDriver::kTimeout));
+    }
+    ~FilePanelsTest() override {
+        driver.reset();
+        delete application;
+    }
+
+    // Whether the panel shows, with which title; hides it again.
+    static std::string ShownTitle(BFilePanel* panel) {
+        BWindow* panel_window = panel->Window();
+        EXPECT_TRUE(panel_window->Lock());
+        const std::string title = panel->IsShowing() ? panel_window->Title() : "(hidden)";
+        panel->Hide();
+        panel_window->Unlock();
+        return title;
+    }
+
+    MyApplication* application = nullptr;
+};
+
+TEST_F(FilePanelsTest, FileCommandsShowThePanelsOfTheApplication) {
+    Post('Bopn');
+    EXPECT_NE(ShownTitle(application->open_panel), "(hidden)");
+    Post('ssam');
+    EXPECT_EQ(ShownTitle(application->save_panel), "(hidden)") << "no document";
+    OpenDocument(100);
+    InWindow([] { Pool.save_selection = true; });
+    Post('ssam');
+    EXPECT_EQ(ShownTitle(application->save_panel), Language.get("PANEL_SAVE"));
+    EXPECT_FALSE(Pool.save_selection);
+    Select(10, 20);
+    Post('Bsva');
+    EXPECT_EQ(ShownTitle(application->save_panel), Language.get("PANEL_SAVE_SELECTION"));
+    EXPECT_TRUE(Pool.save_selection);
+    InWindow([] { Pool.save_selection = false; });
+    Post('Bsav');
+    EXPECT_EQ(ShownTitle(application->save_panel), Language.get("PANEL_SAVE"));
 }
