@@ -13,6 +13,7 @@
 #include "lang/ZuLanguageClass.h"
 #include "settings/Preferences.h"
 #include "views/AboutBox.h"
+#include "views/ToolBarView.h"
 #include "widgets/ToolTip.h"
 
 #include <Alert.h>
@@ -305,6 +306,8 @@ void CommonPool::UpdateMenu() {
     FillTransformMenu(transform_menu, channels);
     FillAnalyzeMenu(analyze_menu);
     EnableMenus(*this);
+    if (auto* toolbar = dynamic_cast<ToolBarView*>(main_window->FindView("ToolBar")))
+        toolbar->Update();
     main_window->Unlock();
 }
 
