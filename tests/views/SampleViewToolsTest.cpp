@@ -268,6 +268,30 @@ TEST_F(SampleViewToolsTest, ADragSelectsBetweenPressAndMouseWithinTheDocument) {
     EXPECT_GT(index_view->draws, index_draws);
 }
 
+// The parts repainted while the mouse moves leave the view as a full repaint draws it.
+TEST_F(SampleViewToolsTest, TheViewShowsTheSelectionAsItIsDragged) {
+    Document(2);
+    const auto view_pixels = [&] {
+        std::vector<uint32> pixels;
+        for (int32 y = 0; y <= 112; y++) {
+            for (int32 x = 0; x <= 400; x++) {
+                const rgb_color pixel = PixelAt(driver.Pixels(), x, y);
+                pixels.push_back(uint32(pixel.red) << 16 | uint32(pixel.green) << 8 | pixel.blue);
+            }
+        }
+        return pixels;
+    };
+    Press(BPoint(100, kMiddleY));
+    for (BPoint where : {BPoint(200, kMiddleY), BPoint(150, kMiddleY), BPoint(60, kTopZoneY),
+                         BPoint(130, kTopZoneY), BPoint(131, kBottomZoneY)}) {
+        MoveTo(where);
+        const std::vector<uint32> dragged = view_pixels();
+        driver.InWindow([&] { view->Invalidate(); });
+        EXPECT_EQ(dragged, view_pixels()) << "at " << where.x << ", " << where.y;
+    }
+    Release(BPoint(131, kBottomZoneY));
+}
+
 TEST_F(SampleViewToolsTest, TheLaneOfAStereoSelectionFollowsTheZoneOfTheMouse) {
     Document(2);
     const struct {
