@@ -268,7 +268,8 @@ TEST_F(SampleViewToolsTest, ADragSelectsBetweenPressAndMouseWithinTheDocument) {
     EXPECT_GT(index_view->draws, index_draws);
 }
 
-// The parts repainted while the mouse moves leave the view as a full repaint draws it.
+// The parts repainted while the mouse moves leave the view as a full repaint draws it, the play
+// cursor of paused playback (at the press, x 100) included.
 TEST_F(SampleViewToolsTest, TheViewShowsTheSelectionAsItIsDragged) {
     Document(2);
     const auto view_pixels = [&] {
@@ -281,7 +282,9 @@ TEST_F(SampleViewToolsTest, TheViewShowsTheSelectionAsItIsDragged) {
         }
         return pixels;
     };
+    play_cookie.pause = true;
     Press(BPoint(100, kMiddleY));
+    driver.InWindow([&] { view->Pulse(); });
     for (BPoint where : {BPoint(200, kMiddleY), BPoint(150, kMiddleY), BPoint(60, kTopZoneY),
                          BPoint(130, kTopZoneY), BPoint(131, kBottomZoneY)}) {
         MoveTo(where);
