@@ -31,7 +31,8 @@ bool IsAudio(const media_format& format) {
 } // namespace
 
 OpenPanel::OpenPanel(BHandler* target)
-    : BFilePanel(B_OPEN_PANEL, nullptr, nullptr, B_FILE_NODE, false, nullptr, nullptr, true, true) {
+    : BFilePanel(B_OPEN_PANEL, nullptr, nullptr, B_FILE_NODE, false, nullptr, nullptr, true, true),
+      window_messenger(Window()) {
     if (target != nullptr)
         SetTarget(BMessenger(target));
     SetRefFilter(&audio_filter);
@@ -45,12 +46,14 @@ OpenPanel::OpenPanel(BHandler* target)
     window->SetTitle(Language.get("PANEL_OPEN"));
 }
 
-// The window may be gone already (quit by whoever showed it); the sound and the timer are ours
-// either way.
+// The window may be gone already (quit by whoever showed it), which only its messenger can tell
+// without touching it; the sound and the timer are ours either way.
 OpenPanel::~OpenPanel() {
-    BAutolock lock(Window());
+    const bool locked = window_messenger.LockTarget();
     delete label_timer;
     delete preview;
+    if (locked)
+        Window()->Unlock();
 }
 
 // The play button takes the place of the cancel button at the left edge, and the two lines

@@ -4,6 +4,7 @@
 
 #include <FilePanel.h>
 #include <Handler.h>
+#include <Messenger.h>
 
 #include <string>
 
@@ -46,4 +47,5 @@ private:
     void ShowStopped();
 
     AudioRefFilter audio_filter;
+    const BMessenger window_messenger;
 };
