@@ -239,6 +239,9 @@ TEST_F(OpenPanelTest, ThePreviewStopsWhenThePanelCloses) {
     }
     const std::vector<uint32> codes = log->Codes();
     ASSERT_EQ(codes, (std::vector<uint32>{B_CANCEL, B_CANCEL}));
+    int32 old_what = 0;
+    EXPECT_EQ(log->WaitFor(B_CANCEL)->FindInt32("old_what", &old_what), B_OK);
+    EXPECT_EQ(uint32(old_what), uint32(B_REFS_RECEIVED));
 }
 
 TEST_F(OpenPanelTest, ChoosingAFileSendsItsRefToTheTargetAndStopsThePreview) {
