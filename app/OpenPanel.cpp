@@ -24,6 +24,13 @@ constexpr float kInfoGap = 8;
 constexpr float kInfoLineHeight = 14;
 constexpr bigtime_t kLabelInterval = 500000;
 
+// One number in its words; a number too long for them is cut short.
+template <typename Value> std::string Formatted(const char* format, Value value) {
+    char text[48];
+    snprintf(text, sizeof(text), format, value);
+    return text;
+}
+
 bool IsAudio(const media_format& format) {
     return format.type == B_MEDIA_ENCODED_AUDIO || format.type == B_MEDIA_RAW_AUDIO;
 }
@@ -137,22 +144,16 @@ void OpenPanel::DescribeAudioTrack(const entry_ref& ref) {
 }
 
 std::string OpenPanel::FormatDescription(const media_raw_audio_format& format) {
-    char text[96];
     const uint32 bytes = format.format & media_raw_audio_format::B_AUDIO_SIZE_MASK;
-    int length = 0;
-    if (bytes == 1 || bytes == 2)
-        length = snprintf(text, sizeof(text), "%u bit ", unsigned(bytes * 8));
-    else
-        length = snprintf(text, sizeof(text), "%u byte ", unsigned(bytes));
-    length += snprintf(text + length, sizeof(text) - size_t(length), "%.3f kHz",
-                       double(format.frame_rate) / 1000);
+    std::string text = bytes == 1 || bytes == 2 ? Formatted("%u bit ", unsigned(bytes * 8))
+                                                : Formatted("%u byte ", unsigned(bytes));
+    text += Formatted("%.3f kHz", double(format.frame_rate) / 1000);
     if (format.channel_count == 2)
-        snprintf(text + length, sizeof(text) - size_t(length), " stereo");
+        text += " stereo";
     else if (format.channel_count == 1)
-        snprintf(text + length, sizeof(text) - size_t(length), " mono");
+        text += " mono";
     else
-        snprintf(text + length, sizeof(text) - size_t(length), " %u channel",
-                 unsigned(format.channel_count));
+        text += Formatted(" %u channel", unsigned(format.channel_count));
     return text;
 }
 

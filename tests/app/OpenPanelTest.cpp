@@ -284,13 +284,18 @@ TEST(OpenPanelFormat, DescribesSampleSizeRateAndChannels) {
         {media_raw_audio_format::B_AUDIO_INT, 192000, 1, "4 byte 192.000 kHz mono"},
         {media_raw_audio_format::B_AUDIO_FLOAT, 48000, 6, "4 byte 48.000 kHz 6 channel"},
         {0, 0, 0, "0 byte 0.000 kHz 0 channel"},
+        {0x7F, 3e38f, 99, nullptr},
     };
     for (const Case& format : cases) {
         media_raw_audio_format raw;
         raw.format = format.sample_format;
         raw.frame_rate = format.rate;
         raw.channel_count = format.channels;
-        EXPECT_EQ(OpenPanel::FormatDescription(raw), format.text);
+        const std::string text = OpenPanel::FormatDescription(raw);
+        if (format.text != nullptr)
+            EXPECT_EQ(text, format.text);
+        else
+            EXPECT_EQ(text.rfind("15 byte 30000000", 0), 0u) << "an absurd rate does no harm";
     }
 }
 
