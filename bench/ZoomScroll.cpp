@@ -23,7 +23,11 @@
 
 namespace {
 
-const bool kHeadless = setenv("VEXO_DISPLAY", "headless", 1) == 0;
+// The headless display as the tests use it, unless the caller chose another (VEXO_DISPLAY=sdl
+// under an X server measures the copy to a real window too).
+const bool kDisplayChosen = setenv("VEXO_DISPLAY", "headless", 0) == 0;
+// Nothing is played: the window's sound player needs no device.
+const bool kSilent = setenv("SDL_AUDIODRIVER", "dummy", 0) == 0;
 
 constexpr int64 kFrames = int64(44100) * 60 * 60;
 constexpr double kTargetMs = 10;
@@ -70,6 +74,17 @@ public:
         return shown;
     }
 
+    // The window goes before the preferences and the pool it uses, and the samples with it.
+    ~HourInMainWindow() {
+        if (window != nullptr && window->Lock())
+            window->Quit();
+        free(Pool.sample_memory);
+        Pool.sample_memory = nullptr;
+        Pool.Init();
+    }
+    HourInMainWindow(const HourInMainWindow&) = delete;
+    HourInMainWindow& operator=(const HourInMainWindow&) = delete;
+
     bool IsMade() const { return window != nullptr && Pool.sample_memory != nullptr; }
 
     // Resizes the window to width × height pixels; the views follow as after a user's resize.
@@ -102,14 +117,14 @@ public:
     // The seconds from posting the command to the window until the frame it caused has been
     // drawn into the back buffer and presented: the window draws and presents after each
     // message, before the message counts as handled, and anything the command posted on counts
-    // as posted before it. Negative when no frame was presented.
+    // as posted before it. Negative when the headless display was given no frame.
     double Command(uint32 code) {
         const int32 presents_before = Presents();
         const auto start = std::chrono::steady_clock::now();
         window->PostMessage(code);
         window->WaitUntilIdle(kPatience);
         const auto end = std::chrono::steady_clock::now();
-        if (Presents() == presents_before)
+        if (presents_before >= 0 && Presents() == presents_before)
             return -1;
         return std::chrono::duration<double>(end - start).count();
     }
@@ -118,13 +133,14 @@ public:
 
 private:
     HourInMainWindow() {
-        if (!kHeadless || home.Path().empty())
+        if (!kDisplayChosen || !kSilent || home.Path().empty())
             return;
         Language.SetLanguageFolder(LanguageFolder().c_str());
         Prefs.FactorySettings();
         Prefs.SetString(Prefs.temp_dir, home.Path().c_str());
+        Prefs.window_frame = BRect(50, 50, 849, 649);
         Prefs.Sync();
-        window = new MainWindow(BRect(50, 50, 849, 649));
+        window = new MainWindow(Prefs.window_frame);
         window->Show();
         window->WaitUntilIdle(kPatience);
         window->Lock();
@@ -157,11 +173,13 @@ private:
         Pool.UpdateMenu();
     }
 
+    // How many frames the headless display has been given for the window; -1 on a real
+    // display, which does not count them.
     int32 Presents() {
         auto* display = dynamic_cast<HeadlessDisplay*>(DisplayServer::Get());
         HeadlessDisplay::WindowState state;
         if (display == nullptr || !display->GetWindowState(window->NativeWindow(), &state))
-            return 0;
+            return -1;
         return state.presents;
     }
 
