@@ -45,9 +45,11 @@
 #include <Roster.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -248,6 +250,17 @@ void MoveCursor(int64 frame) {
     Pool.pointer = std::clamp(frame, int64(0), DocumentSize());
 }
 
+// The pool's cursors with the images they are made of.
+std::array<std::pair<BCursor**, const Cursors::Data*>, 7> PoolCursors() {
+    return {{{&Pool.cursor_arrow, &Cursors::IMouse_Arrow},
+             {&Pool.cursor_arrow_left, &Cursors::IMouse_ArrowLeft},
+             {&Pool.cursor_arrow_right, &Cursors::IMouse_ArrowRight},
+             {&Pool.cursor_pencil, &Cursors::IMouse_Pencil},
+             {&Pool.cursor_move, &Cursors::IMouse_Move},
+             {&Pool.cursor_move_arrow, &Cursors::IMouse_MoveArrow},
+             {&Pool.cursor_left_right, &Cursors::IMouse_LeftRight}}};
+}
+
 void RedrawIndexAndWindow() {
     Pool.update_index = true;
     Pool.RedrawWindow();
@@ -285,39 +298,31 @@ MainWindow::MainWindow(BRect frame)
     SetPulseRate(kPulseRate);
 }
 
-// The views go while the cursors they show still exist; the windows made here are quit, the
-// tool-tip service deleted.
+// The tool-tip service goes before the views it knows, the views while the cursors they show
+// still exist; the windows made here are quit.
 MainWindow::~MainWindow() {
     // Nothing may post to the window or lock it through the pool from now on.
     if (Pool.main_window == this)
         Pool.main_window = nullptr;
     Pool.StopPlaying();
+    delete Pool.tool_tip;
+    Pool.tool_tip = nullptr;
     ForgetMenus();
     DeleteViews();
     DeleteCursors();
-    delete Pool.tool_tip;
-    Pool.tool_tip = nullptr;
     QuitIfLocked(Pool.prefs_window);
     QuitIfLocked(Pool.progress);
 }
 
 void MainWindow::CreateCursors() {
-    for (auto [cursor, data] : {std::pair{&Pool.cursor_arrow, &Cursors::IMouse_Arrow},
-                                std::pair{&Pool.cursor_arrow_left, &Cursors::IMouse_ArrowLeft},
-                                std::pair{&Pool.cursor_arrow_right, &Cursors::IMouse_ArrowRight},
-                                std::pair{&Pool.cursor_pencil, &Cursors::IMouse_Pencil},
-                                std::pair{&Pool.cursor_move, &Cursors::IMouse_Move},
-                                std::pair{&Pool.cursor_move_arrow, &Cursors::IMouse_MoveArrow},
-                                std::pair{&Pool.cursor_left_right, &Cursors::IMouse_LeftRight}}) {
+    for (auto [cursor, data] : PoolCursors()) {
         delete *cursor;
         *cursor = new BCursor(data->data());
     }
 }
 
 void MainWindow::DeleteCursors() {
-    for (BCursor** cursor : {&Pool.cursor_arrow, &Pool.cursor_arrow_left, &Pool.cursor_arrow_right,
-                             &Pool.cursor_pencil, &Pool.cursor_move, &Pool.cursor_move_arrow,
-                             &Pool.cursor_left_right}) {
+    for (auto [cursor, data] : PoolCursors()) {
         delete *cursor;
         *cursor = nullptr;
     }
