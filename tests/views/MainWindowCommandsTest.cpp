@@ -368,10 +368,23 @@ TEST_F(MainWindowCommandsTest, ChannelModesChangeOnlyASelectionAndToolsSetTheMod
         Post(code);
         EXPECT_EQ(Pool.tool_mode, mode);
     }
+}
+
+TEST_F(MainWindowCommandsTest, TheTimeDisplayIsStoredAndThePreferencesShowIt) {
+    BWindow* preferences = Pool.prefs_window;
+    // The views of the window are marked, so that new ones tell themselves apart.
+    ASSERT_TRUE(preferences->Lock());
+    preferences->ChildAt(0)->SetName("shown before");
+    preferences->Unlock();
     BMessage time_display('setT');
     time_display.AddInt32("time", 0);
     Post(time_display);
     EXPECT_EQ(Prefs.display_time, 0);
+    ASSERT_TRUE(preferences->WaitUntilIdle(WindowDriver::kTimeout));
+    ASSERT_TRUE(preferences->Lock());
+    EXPECT_STRNE(preferences->ChildAt(0)->Name(), "shown before")
+        << "the preferences window rebuilt its views";
+    preferences->Unlock();
 }
 
 TEST_F(MainWindowCommandsTest, ADroppedSelectionIsPastedWhereItWasLetGo) {
