@@ -244,6 +244,20 @@ KeyBinding* Shortcut::Matching(char key, int32 modifiers) {
     return nullptr;
 }
 
+char Shortcut::KeyOf(const BMessage* message, int32* modifiers) {
+    int32 key_number = 0;
+    int32 raw_char = 0;
+    *modifiers = 0;
+    message->FindInt32("key", &key_number);
+    message->FindInt32("raw_char", &raw_char);
+    message->FindInt32("modifiers", modifiers);
+    if (raw_char == B_FUNCTION_KEY)
+        return char(key_number + kFunctionKeyOffset);
+    if (raw_char >= 'a' && raw_char <= 'z')
+        return char(raw_char - 'a' + 'A');
+    return char(raw_char);
+}
+
 uint32 Shortcut::GetMessage(char key, int32 modifiers) {
     std::lock_guard lock(table_lock);
     KeyBinding* binding = Matching(key, modifiers);

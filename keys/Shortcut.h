@@ -3,6 +3,7 @@
 #include "keys/KeyBinding.h"
 
 #include <List.h>
+#include <Message.h>
 
 #include <deque>
 #include <mutex>
@@ -20,6 +21,10 @@ public:
     static constexpr uint32 kSectionCode = 'sltr';
     // Only these modifier bits take part in matching: Shift, Command, Control and Option.
     static constexpr int32 kModifierMask = 0x47;
+
+    // The key of a key-down message as the table stores it: function keys F1 to F12 as the codes
+    // 14 to 25, letters in upper case. Gives the message's modifiers in `modifiers`.
+    static char KeyOf(const BMessage* message, int32* modifiers);
 
     Shortcut();
     ~Shortcut();

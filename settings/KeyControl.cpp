@@ -28,8 +28,7 @@ constexpr char kFirstMenuKey = 32;
 constexpr char kLastMenuKey = 121;
 // In menu mode Command is always added to these.
 constexpr int32 kMenuModifierMask = B_SHIFT_KEY | B_CONTROL_KEY | B_OPTION_KEY;
-// Function keys F1 to F12 have the codes 14 to 25: their key numbers plus this.
-constexpr int32 kFunctionKeyOffset = 12;
+// Function keys F1 to F12 have the codes 14 to 25.
 constexpr unsigned char kFirstFunctionCode = 14;
 constexpr unsigned char kLastFunctionCode = 25;
 
@@ -157,18 +156,8 @@ void KeyControl::KeyDown(const char*, int32 count) {
 bool KeyControl::ShortcutOf(const BMessage* message, char* code, int32* modifiers) const {
     if (message == nullptr)
         return false;
-    int32 key_number = 0;
-    int32 raw_char = 0;
     int32 message_modifiers = 0;
-    message->FindInt32("key", &key_number);
-    message->FindInt32("raw_char", &raw_char);
-    message->FindInt32("modifiers", &message_modifiers);
-    if (raw_char == B_FUNCTION_KEY)
-        *code = char(key_number + kFunctionKeyOffset);
-    else if (raw_char >= 'a' && raw_char <= 'z')
-        *code = char(raw_char - 'a' + 'A');
-    else
-        *code = char(raw_char);
+    *code = Shortcut::KeyOf(message, &message_modifiers);
     *modifiers = message_modifiers & Shortcut::kModifierMask;
     if (!menu_mode)
         return true;

@@ -71,8 +71,6 @@ constexpr bigtime_t kOtherWindowPatience = 20000;
 // Zooming in stops at 64 pixels a frame; zooming to an edge shows 6 pixels a frame.
 constexpr float kMostFramesPerPixelIn = 0.015625f;
 constexpr int64 kPixelsPerFrameAtEdge = 6;
-// F1 (key number 2) is looked up as key code 14.
-constexpr int32 kFunctionKeyOffset = 12;
 
 // Document and file commands.
 const uint32 FILE_NEW = 'Bnew';
@@ -1036,17 +1034,8 @@ void MainWindow::TranslateWheel(BMessage* message) {
 // A key no view took, looked up in the key bindings: function keys by their key number, letters
 // in upper case.
 void MainWindow::TranslateKey(BMessage* message) {
-    int32 key = 0;
     int32 modifiers = 0;
-    int32 raw_char = 0;
-    message->FindInt32("key", &key);
-    message->FindInt32("modifiers", &modifiers);
-    message->FindInt32("raw_char", &raw_char);
-    char character = char(raw_char);
-    if (raw_char == B_FUNCTION_KEY)
-        character = char(key + kFunctionKeyOffset);
-    else if (character >= 'a' && character <= 'z')
-        character = char(character - 'a' + 'A');
+    const char character = Shortcut::KeyOf(message, &modifiers);
     const uint32 code = KeyBind.GetMessage(character, modifiers);
     if (code == 0)
         return;
