@@ -25,6 +25,9 @@
 #include <new>
 #include <string>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 namespace {
 
 const uint32 TRANSPORT_STOP = 'Tstp';
@@ -32,57 +35,57 @@ const uint32 PLAY_FROM_START = 'Tpls';
 
 // The progress bar moves about this many times over a whole file.
 constexpr int64 kProgressSteps = 200;
+constexpr int64 kVectorBlock = 8;
+constexpr size_t kHugePageBytes = 2 * 1024 * 1024;
 
 void ShowAlert(const char* key) {
     (new BAlert("", Language.get(key), Language.get("OK")))->Go();
 }
 
-// Multiplying by the reciprocal in double precision gives, once rounded to a float, the same
-// result as dividing in extended precision for every 8- and 16-bit value.
+// A float division of the sample's value gives the correctly rounded quotient, what dividing in
+// extended precision and then storing as a float gives, and it vectorises.
 struct SampleRule {
-    double offset;
-    double scale;
+    float offset;
+    float divisor;
 };
 
-float ToFloat(double value, const SampleRule& rule) {
-    return float(std::clamp((value + rule.offset) * rule.scale, -1.0, 1.0));
+float ToFloat(float value, const SampleRule& rule) {
+    return std::min(std::max((value + rule.offset) / rule.divisor, -1.0f), 1.0f);
 }
 
-template <typename Sample> Sample ReadSample(const unsigned char* bytes, int64 index) {
-    Sample sample;
-    memcpy(&sample, bytes + index * int64(sizeof(Sample)), sizeof(Sample));
-    return sample;
-}
-
-template <typename Sample>
-void ConvertSamples(const void* source, int64 frames, uint32 file_channels, uint32 kept_channels,
-                    float* destination, SampleRule rule) {
-    const auto* bytes = static_cast<const unsigned char*>(source);
+// Frames of `file_channels` samples become frames of the first `kept_channels`. Keeping them all,
+// the common case, goes in blocks of a fixed length, which the compiler turns into vector code.
+template <typename Sample, typename ToFloatFunction>
+void ConvertSamples(const Sample* __restrict source, int64 frames, uint32 file_channels,
+                    uint32 kept_channels, float* __restrict destination, ToFloatFunction to_float) {
     if (file_channels == kept_channels) {
         const int64 samples = frames * file_channels;
-        for (int64 index = 0; index < samples; index++)
-            destination[index] = ToFloat(double(ReadSample<Sample>(bytes, index)), rule);
+        int64 index = 0;
+        for (; index + kVectorBlock <= samples; index += kVectorBlock) {
+            for (int64 offset = 0; offset < kVectorBlock; offset++)
+                destination[index + offset] = to_float(source[index + offset]);
+        }
+        for (; index < samples; index++)
+            destination[index] = to_float(source[index]);
         return;
     }
     for (int64 frame = 0; frame < frames; frame++) {
-        for (uint32 channel = 0; channel < kept_channels; channel++) {
-            const Sample sample = ReadSample<Sample>(bytes, frame * file_channels + channel);
-            destination[frame * kept_channels + channel] = ToFloat(double(sample), rule);
-        }
+        for (uint32 channel = 0; channel < kept_channels; channel++)
+            destination[frame * kept_channels + channel] =
+                to_float(source[frame * file_channels + channel]);
     }
 }
 
+template <typename Sample>
+void ConvertIntegers(const void* source, int64 frames, uint32 file_channels, uint32 kept_channels,
+                     float* destination, SampleRule rule) {
+    ConvertSamples(static_cast<const Sample*>(source), frames, file_channels, kept_channels,
+                   destination, [rule](Sample sample) { return ToFloat(float(sample), rule); });
+}
+
 // A float that is not a number would poison every later sum: it loads as silence.
-void ConvertFloats(const void* source, int64 frames, uint32 file_channels, uint32 kept_channels,
-                   float* destination) {
-    const auto* bytes = static_cast<const unsigned char*>(source);
-    for (int64 frame = 0; frame < frames; frame++) {
-        for (uint32 channel = 0; channel < kept_channels; channel++) {
-            const float sample = ReadSample<float>(bytes, frame * file_channels + channel);
-            destination[frame * kept_channels + channel] =
-                std::isnan(sample) ? 0.0f : std::clamp(sample, -1.0f, 1.0f);
-        }
-    }
+float LimitedFloat(float sample) {
+    return std::isnan(sample) ? 0.0f : std::min(std::max(sample, -1.0f), 1.0f);
 }
 
 void SetWindowTitle(const char* leaf) {
@@ -111,6 +114,19 @@ void PointPlaybackAtDocument() {
     play_cookie.start = memory;
     play_cookie.end = memory == nullptr ? nullptr : memory + Pool.channels * Pool.size;
     play_cookie.fraction = 0;
+}
+
+// The pool's block for the samples. A long sound's block is asked to be backed by huge pages
+// where the system offers them: filling it then takes a fraction of the page faults.
+float* AllocateSamples(size_t bytes) {
+    auto* memory = static_cast<float*>(malloc(bytes));
+    const uintptr_t page = uintptr_t(sysconf(_SC_PAGESIZE));
+    if (memory == nullptr || bytes < kHugePageBytes || page == 0)
+        return memory;
+    const uintptr_t start = (reinterpret_cast<uintptr_t>(memory) + page - 1) / page * page;
+    const uintptr_t end = (reinterpret_cast<uintptr_t>(memory) + bytes) / page * page;
+    madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
+    return memory;
 }
 
 bool IsAudio(media_type type) {
@@ -164,10 +180,8 @@ bool AudioLoader::LoadFile(const entry_ref& ref, Moment moment) {
 
     free(Pool.sample_memory);
     Pool.sample_memory = nullptr;
-    const bool fits = frames < int64(SIZE_MAX / 8 - 1024);
-    if (fits)
-        Pool.sample_memory =
-            static_cast<float*>(malloc(size_t(kept_channels * (frames - 1)) * 4 + 1024));
+    if (frames < int64(SIZE_MAX / 8 - 1024))
+        Pool.sample_memory = AllocateSamples(size_t(kept_channels * (frames - 1)) * 4 + 1024);
     if (Pool.sample_memory == nullptr || !ReadTrack(track, decoded)) {
         file.ReleaseAllTracks();
         Pool.HideProgress();
@@ -244,23 +258,24 @@ void AudioLoader::Convert(const void* source, uint32 sample_format, int64 frames
     kept_channels = std::min(kept_channels, file_channels);
     switch (sample_format) {
     case media_raw_audio_format::B_AUDIO_UCHAR:
-        ConvertSamples<uint8>(source, frames, file_channels, kept_channels, destination,
-                              {-128, 1.0 / 127});
+        ConvertIntegers<uint8>(source, frames, file_channels, kept_channels, destination,
+                              {-128, 127});
         break;
     case media_raw_audio_format::B_AUDIO_CHAR:
-        ConvertSamples<int8>(source, frames, file_channels, kept_channels, destination,
-                             {0, 1.0 / 127});
+        ConvertIntegers<int8>(source, frames, file_channels, kept_channels, destination,
+                             {0, 127});
         break;
     case media_raw_audio_format::B_AUDIO_SHORT:
-        ConvertSamples<int16>(source, frames, file_channels, kept_channels, destination,
-                              {0, 1.0 / 32767});
+        ConvertIntegers<int16>(source, frames, file_channels, kept_channels, destination,
+                              {0, 32767});
         break;
     case media_raw_audio_format::B_AUDIO_INT:
-        ConvertSamples<int32>(source, frames, file_channels, kept_channels, destination,
-                              {0, 1.0 / 2147483648.0});
+        ConvertIntegers<int32>(source, frames, file_channels, kept_channels, destination,
+                              {0, 2147483648.0f});
         break;
     case media_raw_audio_format::B_AUDIO_FLOAT:
-        ConvertFloats(source, frames, file_channels, kept_channels, destination);
+        ConvertSamples(static_cast<const float*>(source), frames, file_channels, kept_channels,
+                       destination, LimitedFloat);
         break;
     default:
         break;
@@ -304,7 +319,9 @@ void AudioLoader::Finish(bool was_paused) {
     Pool.update_index = true;
     Pool.samples_changed = true;
     Pool.RedrawWindow();
-    Pool.InitBufferPlayer(Pool.frequency);
+    // A player made for the document's rate is as good as a new one, and making one takes long.
+    if (Pool.player == nullptr || float(Pool.player_frequency) != float(Pool.frequency))
+        Pool.InitBufferPlayer(Pool.frequency);
     play_cookie.pause = was_paused;
     Pool.UpdateMenu();
 }

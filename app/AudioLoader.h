@@ -23,7 +23,7 @@ public:
 
     // Converts `samples` samples of the sample format into floats, keeping the first
     // `kept_channels` of every frame of `file_channels`. A format it does not know converts
-    // nothing. The source may be unaligned.
+    // nothing. The source is aligned for its sample type.
     static void Convert(const void* source, uint32 sample_format, int64 frames,
                         uint32 file_channels, uint32 kept_channels, float* destination);
 
