@@ -56,48 +56,51 @@ missing=()
 
 # --- Windows
 
-# Prints the id of the newest visible window whose title matches the regular expression, waiting
-# up to the given seconds for it.
-wait_for_window() {
-    local pattern=$1 seconds=${2:-10} id
-    local deadline=$((SECONDS + seconds))
+# poll SECONDS COMMAND...: runs the command every tenth of a second until it prints something,
+# which it passes on, for up to the given seconds; fails when it never did.
+poll() {
+    local deadline=$((SECONDS + $1)) found
+    shift
     while [ $SECONDS -le $deadline ]; do
-        id=$(xdotool search --onlyvisible --name "$pattern" 2>/dev/null | tail -n 1)
-        if [ -n "$id" ]; then
-            echo "$id"
+        found=$("$@")
+        if [ -n "$found" ]; then
+            echo "$found"
             return 0
         fi
-        sleep 0.1
-    done
-    return 1
-}
-
-wait_until_gone() {
-    local id=$1 deadline=$((SECONDS + 5))
-    while [ $SECONDS -le $deadline ]; do
-        xdotool search --onlyvisible --name '' 2>/dev/null | grep -qx "$id" || return 0
         sleep 0.1
     done
     return 1
 }
 
 visible_windows() {
-    xdotool search --onlyvisible --name '' 2>/dev/null | sort
+    xdotool search --onlyvisible --name "${1:-}" 2>/dev/null | sort
 }
 
-# new_window BEFORE: prints the id of a visible window that is not in the list BEFORE (of
-# visible_windows), waiting up to five seconds for it: a menu has no title to find it by.
+newest_titled() {
+    visible_windows "$1" | tail -n 1
+}
+
+not_in() {
+    comm -13 <(echo "$1") <(visible_windows) | tail -n 1
+}
+
+gone() {
+    visible_windows | grep -qx "$1" || echo gone
+}
+
+# The id of the newest visible window whose title matches the regular expression.
+wait_for_window() {
+    poll "${2:-10}" newest_titled "$1"
+}
+
+# A visible window that is not in the list BEFORE (of visible_windows): a menu has no title to
+# find it by.
 new_window() {
-    local before=$1 id deadline=$((SECONDS + 5))
-    while [ $SECONDS -le $deadline ]; do
-        id=$(comm -13 <(echo "$before") <(visible_windows) | tail -n 1)
-        if [ -n "$id" ]; then
-            echo "$id"
-            return 0
-        fi
-        sleep 0.1
-    done
-    return 1
+    poll 5 not_in "$1"
+}
+
+wait_until_gone() {
+    poll 5 gone "$1" >/dev/null
 }
 
 # Sets X, Y, WIDTH and HEIGHT to the window's place on the screen.
@@ -395,8 +398,33 @@ shoot_window sample-scope '^Sample scope' 5 000000
 main_keys space
 
 echo "editor-screenshots: taken: ${taken[*]}"
+status=0
 if [ ${#missing[@]} -ne 0 ]; then
     echo "editor-screenshots: missing: ${missing[*]}"
+    status=1
+fi
+
+# Quitting (Ctrl+Q) with the sound unchanged asks nothing: the editor ends by itself, cleanly.
+if ! kill -0 "$vexo_pid" 2>/dev/null; then
+    echo "editor-screenshots: the editor ended early"
+    cat "$output/vexo.log"
     exit 1
 fi
-kill -0 "$vexo_pid" 2>/dev/null || { echo "editor-screenshots: the editor ended early"; exit 1; }
+main_keys ctrl+q
+for _ in $(seq 100); do
+    kill -0 "$vexo_pid" 2>/dev/null || break
+    sleep 0.1
+done
+if kill -0 "$vexo_pid" 2>/dev/null; then
+    echo "editor-screenshots: the editor did not quit on Ctrl+Q"
+    exit 1
+fi
+wait "$vexo_pid"
+quit_status=$?
+vexo_pid=
+if [ $quit_status -ne 0 ]; then
+    echo "editor-screenshots: the editor quit with status $quit_status"
+    cat "$output/vexo.log"
+    exit 1
+fi
+exit $status
