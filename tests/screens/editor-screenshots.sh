@@ -45,8 +45,8 @@ export SDL_AUDIODRIVER=dummy
 export VEXO_DISPLAY=
 mkdir -p "$HOME" "$XDG_CONFIG_HOME"
 
-# Twenty seconds of two different chords, swelling and fading, so that both lanes, the overview
-# and the analyzers have something to show.
+# Twenty seconds of 220 Hz on the left and 330 Hz on the right, swelling and fading, so that both
+# lanes, the overview and the analyzers have something to show.
 sound=$HOME/chords.wav
 sox -q -n -r 44100 -b 16 -c 2 "$sound" synth 20 sine 220 sine 330 \
     tremolo 0.4 70 fade q 0.5 20 2 gain -3 || exit 1
