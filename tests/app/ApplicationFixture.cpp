@@ -6,6 +6,7 @@
 #include <EntryRef.h>
 #include <LooperRegistry.h>
 #include <Message.h>
+#include <SoundPlayer.h>
 
 #include "DummyAudio.h"
 #include "ShownAlert.h"
@@ -22,8 +23,11 @@ void AudioFileTest::SetUp() {
     Pool.main_window = window;
 }
 
+// The player goes too: SDL's dummy driver opens one device at a time, and other tests open theirs.
 void AudioFileTest::TearDown() {
     Pool.StopPlaying();
+    delete Pool.player;
+    Pool.player = nullptr;
     free(Pool.sample_memory);
     Pool.sample_memory = nullptr;
     Pool.Init();
@@ -32,6 +36,8 @@ void AudioFileTest::TearDown() {
     Pool.after_save = 0;
     Pool.save_selection = false;
     play_cookie.current = play_cookie.start = play_cookie.end = nullptr;
+    if (window == nullptr)
+        return;
     Pool.main_window = nullptr;
     if (window->Lock())
         window->Quit();
