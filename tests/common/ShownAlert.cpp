@@ -1,5 +1,7 @@
 #include "ShownAlert.h"
 
+#include "WindowDriver.h"
+
 #include <LooperRegistry.h>
 
 BAlert* ShownAlert() {
@@ -20,12 +22,5 @@ BAlert* ShownAlert() {
 }
 
 void ClickAlertButton(BAlert* alert, int32 button) {
-    BRect frame = alert->ButtonFrame(button);
-    BPoint middle((frame.left + frame.right) / 2, (frame.top + frame.bottom) / 2);
-    for (uint32 what : {B_MOUSE_DOWN, B_MOUSE_UP}) {
-        BMessage mouse(what);
-        mouse.AddPoint("where", middle);
-        mouse.AddInt32("buttons", what == B_MOUSE_DOWN ? B_PRIMARY_MOUSE_BUTTON : 0);
-        alert->PostMessage(&mouse);
-    }
+    PostClick(alert, MiddleOf(alert->ButtonFrame(button)));
 }

@@ -18,6 +18,27 @@ uint8 DarkestIn(const BBitmap* bitmap, BRect rect) {
     return darkest;
 }
 
+BPoint MiddleOf(BRect rect) {
+    return BPoint((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
+}
+
+BMessage MouseMessage(uint32 what, BPoint where, uint32 buttons, int32 clicks,
+                      uint32 modifier_keys) {
+    BMessage message(what);
+    message.AddPoint("where", where);
+    message.AddInt32("buttons", what == B_MOUSE_UP ? 0 : int32(buttons));
+    message.AddInt32("clicks", clicks);
+    message.AddInt32("modifiers", int32(modifier_keys));
+    return message;
+}
+
+void PostClick(BLooper* target, BPoint where) {
+    for (uint32 what : {B_MOUSE_DOWN, B_MOUSE_UP}) {
+        BMessage message = MouseMessage(what, where);
+        target->PostMessage(&message);
+    }
+}
+
 WindowDriver::~WindowDriver() {
     // Locking through the messenger finds a window that is gone without touching it.
     if (ending == QUIT_WINDOW && messenger.LockTarget())
@@ -39,12 +60,7 @@ void WindowDriver::Post(BMessage message) {
 
 void WindowDriver::Mouse(uint32 what, BPoint where, uint32 buttons, int32 clicks,
                          uint32 modifier_keys) {
-    BMessage message(what);
-    message.AddPoint("where", where);
-    message.AddInt32("buttons", what == B_MOUSE_UP ? 0 : int32(buttons));
-    message.AddInt32("clicks", clicks);
-    message.AddInt32("modifiers", int32(modifier_keys));
-    Post(message);
+    Post(MouseMessage(what, where, buttons, clicks, modifier_keys));
 }
 
 void WindowDriver::Click(BPoint where, int32 clicks, uint32 modifier_keys) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <Messenger.h>
+#include <OS.h>
 #include <Window.h>
 
 #include <gtest/gtest.h>
@@ -15,6 +16,25 @@ inline const bool kHeadlessDisplay = setenv("VEXO_DISPLAY", "headless", 1) == 0;
 rgb_color PixelAt(const BBitmap* bitmap, int32 x, int32 y);
 // The darkest red component in a rectangle of a bitmap: where a text's strokes are.
 uint8 DarkestIn(const BBitmap* bitmap, BRect rect);
+
+// The middle of a rectangle, where a click on it lands.
+BPoint MiddleOf(BRect rect);
+// A mouse message as the display sends one; a release carries no buttons.
+BMessage MouseMessage(uint32 what, BPoint where, uint32 buttons = B_PRIMARY_MOUSE_BUTTON,
+                      int32 clicks = 1, uint32 modifier_keys = 0);
+// A press and a release of the primary button, posted without waiting: for a window that goes
+// when clicked, or one that stays busy.
+void PostClick(BLooper* target, BPoint where);
+
+// Waits for something another thread or a timer does; true once the condition holds.
+template <typename Condition> bool WaitFor(Condition condition, bigtime_t timeout = 5000000) {
+    for (bigtime_t waited = 0; waited < timeout; waited += 5000) {
+        if (condition())
+            return true;
+        snooze(5000);
+    }
+    return condition();
+}
 
 // Drives one window of the headless display from a test: runs code under the window's lock,
 // posts input the way the display would and waits until the window has handled it, and reads

@@ -13,10 +13,6 @@ using namespace filter_test;
 
 namespace {
 
-BPoint Middle(BRect rect) {
-    return BPoint((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
-}
-
 enum Kind { DELAY, REVERB, ROOM };
 
 const char* const kNames[] = {"delay", "reverb", "room"};
@@ -284,7 +280,7 @@ TEST_F(EchoWindows, ShowTheStoredValuesBypassAndEmptyTheRingWhenASliderMovesDuri
         BPoint box;
         filter_driver.InWindow([&] {
             shown = ShownValues(sliders);
-            box = Middle(filter->bypass->Frame());
+            box = MiddleOf(filter->bypass->Frame());
         });
         EXPECT_EQ(shown, test.shown);
         std::fill_n(filter->buffer.get(), filter->buffer_length, kUntouched);

@@ -15,10 +15,6 @@ namespace {
 const int32 kNormalize = 5;
 const int32 kAmplifier = 9;
 
-BPoint Middle(BRect rect) {
-    return BPoint((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
-}
-
 // The parameter view RunFilter put into a filter window, beside the buttons and the check box.
 BView* ParameterView(RealtimeFilter* filter) {
     return filter->ChildAt(0)->ChildAt(3);
@@ -203,7 +199,7 @@ TEST_F(FilterPreview, TheNormaliserNeverPreviewsAndAppliesTheLevelLastEntered) {
         EXPECT_EQ(level->Value(), 98);
         level->TextControl()->MakeFocus();
         level->TextControl()->TextView()->SelectAll();
-        apply = Middle(filter->ChildAt(0)->ChildAt(0)->Frame());
+        apply = MiddleOf(filter->ChildAt(0)->ChildAt(0)->Frame());
     });
     EXPECT_EQ(heard.After(2), 0.25f) << "the window changes nothing while the sound plays";
     filter_driver.Type("50");

@@ -43,14 +43,7 @@ inline void ClickToClose(WindowDriver& driver, BView* button) {
     BRect bounds;
     driver.InWindow([&] { bounds = button->Bounds(); });
     const BPoint middle = MiddleInWindow(driver, button, bounds);
-    for (uint32 what : {B_MOUSE_DOWN, B_MOUSE_UP}) {
-        BMessage mouse(what);
-        mouse.AddPoint("where", middle);
-        mouse.AddInt32("buttons", what == B_MOUSE_DOWN ? int32(B_PRIMARY_MOUSE_BUTTON) : 0);
-        mouse.AddInt32("clicks", 1);
-        mouse.AddInt32("modifiers", 0);
-        driver.window->PostMessage(&mouse);
-    }
+    PostClick(driver.window, middle);
 }
 
 // Types the text over the whole text of the spin control's field and commits it with Return.

@@ -115,10 +115,6 @@ void OpenWithPreview(RealtimeFilter* filter) {
     filter->Show();
 }
 
-BPoint Middle(BRect rect) {
-    return BPoint((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
-}
-
 const int32 kInvert = 15;
 const int32 kSwap = 16;
 
@@ -166,7 +162,8 @@ TEST_F(FilterFramework, TheWindowIsAFloatingPanelWithApplyCancelAndBypass) {
         EXPECT_EQ(filter->Frame(), BRect(1, 1, 241, 200)) << "the minimum width is 240";
         float limits[4];
         filter->GetSizeLimits(&limits[0], &limits[1], &limits[2], &limits[3]);
-        EXPECT_EQ(std::vector<float>(limits, limits + 4), (std::vector<float>{240, 3000, 40, 3000}));
+        EXPECT_EQ(std::vector<float>(limits, limits + 4),
+                  (std::vector<float>{240, 3000, 40, 3000}));
         BView* base = filter->ChildAt(0);
         ASSERT_NE(base, nullptr);
         EXPECT_EQ(base->Frame(), filter->Bounds());
@@ -254,8 +251,8 @@ TEST_F(FilterFramework, EachPassRunsOverTheSelectionInChunksAtTheDocumentsRate) 
     chunks.insert(chunks.end(), pass_chunks.begin(), pass_chunks.end());
     EXPECT_EQ(runs.chunks, chunks);
     EXPECT_EQ(runs.progress_maximum, 20000);
-    EXPECT_EQ(runs.progress, (std::vector<float>{0, 2048, 4096, 6144, 8192, 8192, 10240, 12288,
-                                                  14336, 16384}))
+    EXPECT_EQ(runs.progress,
+              (std::vector<float>{0, 2048, 4096, 6144, 8192, 8192, 10240, 12288, 14336, 16384}))
         << "the short chunk adds nothing";
     for (int64 frame : {int64(499), int64(500), int64(5499), int64(5500)}) {
         const float gain = frame >= 500 && frame <= 5499 ? 4 : 1;
@@ -341,7 +338,7 @@ TEST_F(FilterFramework, TheCloseBoxAndCancelAskOnceToCancelAndTheWindowStaysUnti
     BPoint cancel;
     filter_driver.InWindow([&] {
         EXPECT_FALSE(filter->IsHidden()) << "the window does not close by itself";
-        cancel = Middle(filter->ChildAt(0)->ChildAt(1)->Frame());
+        cancel = MiddleOf(filter->ChildAt(0)->ChildAt(1)->Frame());
     });
     filter_driver.Click(cancel);
     EXPECT_EQ(Posted(CANCEL_FILTER), 1) << "a second request would name a filter that is gone";
@@ -361,7 +358,7 @@ TEST_F(FilterFramework, ApplyAsksToApplyAndTheMainWindowAppliesIt) {
     OpenWithPreview(filter);
     WindowDriver filter_driver(filter, WindowDriver::LEAVE_WINDOW);
     BPoint apply;
-    filter_driver.InWindow([&] { apply = Middle(filter->ChildAt(0)->ChildAt(0)->Frame()); });
+    filter_driver.InWindow([&] { apply = MiddleOf(filter->ChildAt(0)->ChildAt(0)->Frame()); });
     filter_driver.Click(apply);
     filter_driver.Click(apply);
     EXPECT_EQ(Posted(EXECUTE_FILTER), 1);
@@ -387,7 +384,7 @@ TEST_F(FilterFramework, BypassLeavesTheSoundAsItIsFromTheNextBuffer) {
     EXPECT_EQ(filter->hook_index, 0);
     EXPECT_EQ(heard.After(3), 0.5f);
     BPoint box;
-    filter_driver.InWindow([&] { box = Middle(filter->bypass->Frame()); });
+    filter_driver.InWindow([&] { box = MiddleOf(filter->bypass->Frame()); });
     filter_driver.Click(box);
     EXPECT_EQ(filter->bypass->Value(), B_CONTROL_ON);
     EXPECT_EQ(heard.After(2), 0.25f);

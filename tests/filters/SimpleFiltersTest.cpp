@@ -25,7 +25,8 @@ TEST(SimpleFilters, FadesRampOverTheFloatsOfTheSelection) {
     EXPECT_EQ(Filtered(new FadeOutFilter, {a, b, c, d}, 1),
               (std::vector<float>{a, 3 * b / 4, 2 * c / 4, d / 4}));
     // In stereo the right sample of a frame is one step further along than the left one.
-    EXPECT_EQ(Filtered(new FadeInFilter, {1, 1, 1, 1}, 2), (std::vector<float>{0, 0.25f, 0.5f, 0.75f}));
+    EXPECT_EQ(Filtered(new FadeInFilter, {1, 1, 1, 1}, 2),
+              (std::vector<float>{0, 0.25f, 0.5f, 0.75f}));
 }
 
 TEST(SimpleFilters, AFadeRunsOnAcrossChunks) {
@@ -46,8 +47,7 @@ TEST(SimpleFilters, SilenceInvertAndSwap) {
     EXPECT_EQ(Filtered(new SilenceFilter, frames, 2), std::vector<float>(4, 0.0f));
     EXPECT_EQ(Filtered(new InvertFilter, frames, 2),
               (std::vector<float>{-0.5f, 0.25f, -1.0f, -0.75f}));
-    EXPECT_EQ(Filtered(new SwapFilter, frames, 2),
-              (std::vector<float>{-0.25f, 0.5f, 0.75f, 1.0f}));
+    EXPECT_EQ(Filtered(new SwapFilter, frames, 2), (std::vector<float>{-0.25f, 0.5f, 0.75f, 1.0f}));
     EXPECT_EQ(Filtered(new SwapFilter, {1, 2, 3}, 2), (std::vector<float>{2, 1, 3}))
         << "a float without a partner stays and nothing past the end is read";
 }

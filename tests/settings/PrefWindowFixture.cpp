@@ -1,5 +1,6 @@
 #include "PrefWindowFixture.h"
 
+#include "OpenMenus.h"
 #include "ShownAlert.h"
 
 #include "app/CommonPool.h"
@@ -20,19 +21,6 @@ namespace {
 constexpr bigtime_t kTimeout = WindowDriver::kTimeout;
 constexpr bigtime_t kPoll = 5000;
 
-BPoint Middle(BRect rect) {
-    return BPoint((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
-}
-
-template <typename Condition> bool WaitFor(Condition condition) {
-    for (bigtime_t waited = 0; waited < kTimeout; waited += kPoll) {
-        if (condition())
-            return true;
-        snooze(kPoll);
-    }
-    return condition();
-}
-
 // Every looper of the process has handled what was posted to it; a few rounds, since input goes
 // from a menu's window to its chain and on to the window of the menu field.
 void Settle() {
@@ -41,24 +29,6 @@ void Settle() {
         for (int32 index = 0; BLooper* looper = registry.LooperAt(index); index++)
             looper->WaitUntilIdle(kTimeout);
     }
-}
-
-MenuWindow* OpenMenuWindow() {
-    const LooperRegistry& registry = LooperRegistry::Default();
-    for (int32 index = 0; BLooper* looper = registry.LooperAt(index); index++) {
-        if (auto* menu = dynamic_cast<MenuWindow*>(looper))
-            return menu;
-    }
-    return nullptr;
-}
-
-std::vector<MenuEntry> EntriesOf(MenuWindow* menu) {
-    std::vector<MenuEntry> entries;
-    if (menu->Lock()) {
-        entries = menu->Entries();
-        menu->Unlock();
-    }
-    return entries;
 }
 
 // Escape closes the open menus without a choice.
@@ -71,11 +41,7 @@ void CloseMenus(MenuWindow* menu) {
 }
 
 void PostMouse(BWindow* target, uint32 what, BPoint where) {
-    BMessage message(what);
-    message.AddPoint("where", where);
-    message.AddInt32("buttons", what == B_MOUSE_UP ? 0 : B_PRIMARY_MOUSE_BUTTON);
-    message.AddInt32("clicks", 1);
-    message.AddInt32("modifiers", 0);
+    BMessage message = MouseMessage(what, where);
     target->PostMessage(&message);
 }
 
@@ -115,7 +81,7 @@ PrefWindowFixture::PrefWindowFixture() {
 }
 
 PrefWindowFixture::~PrefWindowFixture() {
-    MenuWindow* menu = OpenMenuWindow();
+    MenuWindow* menu = OutermostMenuWindow();
     if (menu != nullptr)
         CloseMenus(menu);
     driver.reset();
@@ -139,7 +105,7 @@ void PrefWindowFixture::OpenWindow() {
 
 BPoint PrefWindowFixture::MiddleOf(BView* view, BRect rect) {
     BPoint middle;
-    driver->InWindow([&] { middle = Middle(view->ConvertToWindow(rect)); });
+    driver->InWindow([&] { middle = ::MiddleOf(view->ConvertToWindow(rect)); });
     return middle;
 }
 
@@ -174,16 +140,16 @@ void PrefWindowFixture::OpenMenu(const char* field_name) {
     });
     driver->Click(MiddleOf(field, button));
     Settle();
-    ASSERT_TRUE(WaitFor([] { return OpenMenuWindow() != nullptr; })) << field_name;
+    ASSERT_TRUE(WaitFor([] { return OutermostMenuWindow() != nullptr; })) << field_name;
 }
 
 void PrefWindowFixture::ChooseFromMenu(const char* field_name, int32 index) {
     OpenMenu(field_name);
-    MenuWindow* menu = OpenMenuWindow();
+    MenuWindow* menu = OutermostMenuWindow();
     ASSERT_NE(menu, nullptr);
     const std::vector<MenuEntry> entries = EntriesOf(menu);
     ASSERT_LT(size_t(index), entries.size());
-    const BPoint middle = Middle(entries[size_t(index)].frame);
+    const BPoint middle = ::MiddleOf(entries[size_t(index)].frame);
     PostMouse(menu, B_MOUSE_DOWN, middle);
     Settle();
     PostMouse(menu, B_MOUSE_UP, middle);
@@ -194,7 +160,7 @@ void PrefWindowFixture::ChooseFromMenu(const char* field_name, int32 index) {
 std::vector<std::string> PrefWindowFixture::MenuLabels(const char* field_name) {
     std::vector<std::string> labels;
     OpenMenu(field_name);
-    if (MenuWindow* menu = OpenMenuWindow()) {
+    if (MenuWindow* menu = OutermostMenuWindow()) {
         for (const MenuEntry& entry : EntriesOf(menu))
             labels.push_back(entry.label);
         CloseMenus(menu);

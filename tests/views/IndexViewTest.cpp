@@ -133,11 +133,7 @@ protected:
     // A press whose handler keeps the window busy: posted without waiting.
     void PressAndHold(BPoint where) {
         HoldAt(where, B_PRIMARY_MOUSE_BUTTON);
-        BMessage message(B_MOUSE_DOWN);
-        message.AddPoint("where", kStripInWindow + where);
-        message.AddInt32("buttons", B_PRIMARY_MOUSE_BUTTON);
-        message.AddInt32("clicks", 1);
-        message.AddInt32("modifiers", 0);
+        BMessage message = MouseMessage(B_MOUSE_DOWN, kStripInWindow + where);
         window->PostMessage(&message);
     }
     void HoldAt(BPoint where, uint32 buttons) {

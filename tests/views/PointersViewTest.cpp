@@ -6,6 +6,7 @@
 
 #include <MenuWindow.h>
 #include <PoolDocument.h>
+#include <OpenMenus.h>
 #include <WindowDriver.h>
 
 #include <Bitmap.h>
@@ -74,24 +75,6 @@ public:
     }
     std::atomic<int32> chosen_mode{-1};
 };
-
-template <typename Condition> bool WaitFor(Condition condition) {
-    for (bigtime_t waited = 0; waited < WindowDriver::kTimeout; waited += 10000) {
-        if (condition())
-            return true;
-        snooze(10000);
-    }
-    return false;
-}
-
-MenuWindow* OpenMenu() {
-    const LooperRegistry& registry = LooperRegistry::Default();
-    for (int32 index = 0; BLooper* looper = registry.LooperAt(index); index++) {
-        if (auto* window = dynamic_cast<MenuWindow*>(looper))
-            return window;
-    }
-    return nullptr;
-}
 
 class PointersViewTest : public ::testing::Test, public WindowDriver {
 protected:
@@ -391,8 +374,8 @@ TEST_F(PointersViewTest, SecondaryButtonMenuChoosesTheDisplayMode) {
     press.AddInt32("clicks", 1);
     press.AddInt32("modifiers", 0);
     window->PostMessage(&press);
-    ASSERT_TRUE(WaitFor([] { return OpenMenu() != nullptr; }));
-    MenuWindow* menu = OpenMenu();
+    ASSERT_TRUE(WaitFor([] { return OutermostMenuWindow() != nullptr; }));
+    MenuWindow* menu = OutermostMenuWindow();
     std::vector<MenuEntry> entries;
     ASSERT_TRUE(menu->Lock());
     entries = menu->Entries();
@@ -401,13 +384,7 @@ TEST_F(PointersViewTest, SecondaryButtonMenuChoosesTheDisplayMode) {
     EXPECT_TRUE(entries[0].marked);
     EXPECT_FALSE(entries[1].marked);
     const BRect frame = entries[1].frame;
-    const BPoint middle((frame.left + frame.right) / 2, (frame.top + frame.bottom) / 2);
-    for (uint32 what : {B_MOUSE_DOWN, B_MOUSE_UP}) {
-        BMessage message(what);
-        message.AddPoint("where", middle);
-        message.AddInt32("buttons", what == B_MOUSE_UP ? 0 : B_PRIMARY_MOUSE_BUTTON);
-        menu->PostMessage(&message);
-    }
+    PostClick(menu, MiddleOf(frame));
     ASSERT_TRUE(WaitFor([&] { return mode_window->chosen_mode == kTime; }));
     EXPECT_EQ(EntryPlace(), BPoint(-100, -100));
 }

@@ -20,6 +20,7 @@
 #include <LooperRegistry.h>
 #include <MenuWindow.h>
 #include <SoundPlayer.h>
+#include <OpenMenus.h>
 #include <WindowDriver.h>
 
 #include <gtest/gtest.h>
@@ -72,26 +73,6 @@ private:
     std::mutex lock;
     std::vector<std::pair<int64, int64>> ranges;
 };
-
-// Waits for something the window's thread does while a press holds it.
-template <typename Condition> bool WaitFor(Condition condition) {
-    for (bigtime_t waited = 0; waited < WindowDriver::kTimeout; waited += 5000) {
-        if (condition())
-            return true;
-        snooze(5000);
-    }
-    return condition();
-}
-
-std::vector<MenuWindow*> MenuWindows() {
-    std::vector<MenuWindow*> windows;
-    const LooperRegistry& registry = LooperRegistry::Default();
-    for (int32 index = 0; BLooper* looper = registry.LooperAt(index); index++) {
-        if (auto* window = dynamic_cast<MenuWindow*>(looper))
-            windows.push_back(window);
-    }
-    return windows;
-}
 
 class SampleViewToolsTest : public ::testing::Test {
 protected:
@@ -174,11 +155,7 @@ protected:
     // waiting.
     void PressAndHold(BPoint where, uint32 buttons) {
         Hold(where, buttons);
-        BMessage message(B_MOUSE_DOWN);
-        message.AddPoint("where", where);
-        message.AddInt32("buttons", int32(buttons));
-        message.AddInt32("clicks", 1);
-        message.AddInt32("modifiers", 0);
+        BMessage message = MouseMessage(B_MOUSE_DOWN, where, buttons);
         window->PostMessage(&message);
     }
     void MoveTo(BPoint where, uint32 modifier_keys = 0) {
@@ -218,11 +195,11 @@ protected:
         Press(where, B_SECONDARY_MOUSE_BUTTON);
         Release(where);
         std::vector<MenuEntry> entries;
-        EXPECT_TRUE(WaitFor([] { return MenuWindows().size() == 1; }));
-        if (MenuWindows().size() != 1 || !MenuWindows()[0]->Lock())
+        EXPECT_TRUE(WaitFor([] { return OpenMenuWindows().size() == 1; }));
+        if (OpenMenuWindows().size() != 1 || !OpenMenuWindows()[0]->Lock())
             return entries;
-        entries = MenuWindows()[0]->Entries();
-        MenuWindows()[0]->Unlock();
+        entries = OpenMenuWindows()[0]->Entries();
+        OpenMenuWindows()[0]->Unlock();
         return entries;
     }
 
@@ -691,15 +668,9 @@ TEST_F(SampleViewToolsTest, TheSecondaryButtonOpensTheContextMenuForTheWindow) {
     EXPECT_TRUE(entries[13].submenu);
     // Choosing an item sends its command to the window.
     const BRect item = entries[10].frame;
-    const BPoint middle((item.left + item.right) / 2, (item.top + item.bottom) / 2);
-    for (uint32 what : {B_MOUSE_DOWN, B_MOUSE_UP}) {
-        BMessage message(what);
-        message.AddPoint("where", middle);
-        message.AddInt32("buttons", what == B_MOUSE_DOWN ? B_PRIMARY_MOUSE_BUTTON : 0);
-        MenuWindows().at(0)->PostMessage(&message);
-    }
+    PostClick(OpenMenuWindows().at(0), MiddleOf(item));
     EXPECT_TRUE(window->WaitFor('SALL', WindowDriver::kTimeout));
-    EXPECT_TRUE(WaitFor([] { return MenuWindows().empty(); }));
+    EXPECT_TRUE(WaitFor([] { return OpenMenuWindows().empty(); }));
 }
 
 TEST_F(SampleViewToolsTest, TheContextMenuEnablesTheEditItemsThatHaveSomethingToWorkOn) {
@@ -715,8 +686,8 @@ TEST_F(SampleViewToolsTest, TheContextMenuEnablesTheEditItemsThatHaveSomethingTo
     escape.AddInt32("modifiers", 0);
     escape.AddInt32("raw_char", B_ESCAPE);
     escape.AddString("bytes", std::string(1, B_ESCAPE).c_str());
-    MenuWindows().at(0)->PostMessage(&escape);
-    EXPECT_TRUE(WaitFor([] { return MenuWindows().empty(); }));
+    OpenMenuWindows().at(0)->PostMessage(&escape);
+    EXPECT_TRUE(WaitFor([] { return OpenMenuWindows().empty(); }));
     EXPECT_EQ(Selected(), (Selection{1000, 1999, BOTH}));
 }
 

@@ -10,6 +10,7 @@
 #include <PopUpMenu.h>
 #include <SeparatorItem.h>
 #include <Window.h>
+#include <OpenMenus.h>
 #include <WindowDriver.h>
 
 #include <gtest/gtest.h>
@@ -78,29 +79,8 @@ void Settle(const BLooper* blocked = nullptr) {
     }
 }
 
-// The windows of the open menus, the outermost first.
-std::vector<MenuWindow*> MenuWindows() {
-    std::vector<MenuWindow*> windows;
-    const LooperRegistry& registry = LooperRegistry::Default();
-    for (int32 index = 0; BLooper* looper = registry.LooperAt(index); index++) {
-        if (auto* window = dynamic_cast<MenuWindow*>(looper))
-            windows.push_back(window);
-    }
-    return windows;
-}
-
-// Waits for something another thread or a timer does.
-template <typename Condition> bool WaitFor(Condition condition) {
-    for (bigtime_t waited = 0; waited < kTimeout; waited += 10000) {
-        if (condition())
-            return true;
-        snooze(10000);
-    }
-    return false;
-}
-
 bool WaitForMenus(size_t count) {
-    return WaitFor([count] { return MenuWindows().size() == count; });
+    return WaitFor([count] { return OpenMenuWindows().size() == count; });
 }
 
 struct Shown {
@@ -127,10 +107,6 @@ std::vector<std::string> Labels(const Shown& shown) {
     return labels;
 }
 
-BPoint Middle(BRect rect) {
-    return BPoint((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
-}
-
 void PostMouse(BWindow* window, uint32 what, BPoint where, const BLooper* blocked = nullptr) {
     BMessage message(what);
     message.AddPoint("where", where);
@@ -149,7 +125,7 @@ void PostKey(BWindow* window, char key, const BLooper* blocked = nullptr) {
 }
 
 BPoint EntryMiddle(MenuWindow* window, int32 index) {
-    return Middle(ShownBy(window).entries.at(size_t(index)).frame);
+    return MiddleOf(ShownBy(window).entries.at(size_t(index)).frame);
 }
 
 void ClickEntry(MenuWindow* window, int32 index, const BLooper* blocked = nullptr) {
@@ -200,8 +176,8 @@ protected:
 
     void SetUp() override { ASSERT_TRUE(kHeadlessDisplay); }
     void TearDown() override {
-        if (MenuTracker::IsOpen() && !MenuWindows().empty())
-            PostKey(MenuWindows().back(), B_ESCAPE);
+        if (MenuTracker::IsOpen() && !OpenMenuWindows().empty())
+            PostKey(OpenMenuWindows().back(), B_ESCAPE);
         Settle();
         EXPECT_FALSE(MenuTracker::IsOpen()) << "every test closes its menus";
     }
@@ -251,7 +227,7 @@ protected:
     }
 
     void OpenTitle(int32 index) {
-        Click(Middle(TitleFrame(index)));
+        Click(MiddleOf(TitleFrame(index)));
         Settle();
     }
 
@@ -470,8 +446,8 @@ TEST(MenuModel, InvokingAddsTheIndexAndGoesToTheTargetsSetForTheItems) {
 TEST_F(MenuBarTest, AClickOnATitleOpensItsMenuBelowItWithTheTitleLit) {
     BRect title = TitleFrame(0);
     OpenTitle(0);
-    ASSERT_EQ(MenuWindows().size(), 1u);
-    Shown shown = ShownBy(MenuWindows()[0]);
+    ASSERT_EQ(OpenMenuWindows().size(), 1u);
+    Shown shown = ShownBy(OpenMenuWindows()[0]);
     EXPECT_EQ(shown.frame.LeftTop(), BPoint(100 + title.left, 100 + 19));
     EXPECT_EQ(Labels(shown), (std::vector<std::string>{"Open", "Save", "", "Recent", "Quit"}));
     EXPECT_EQ(shown.entries[0].shortcut, "Ctrl+O");
@@ -484,27 +460,27 @@ TEST_F(MenuBarTest, AClickOnATitleOpensItsMenuBelowItWithTheTitleLit) {
     EXPECT_EQ(PixelAt(Pixels(), int32(TitleFrame(1).left) + 2, 9),
               ui_color(B_MENU_BACKGROUND_COLOR));
 
-    Mouse(B_MOUSE_DOWN, Middle(title));
-    Mouse(B_MOUSE_UP, Middle(title));
+    Mouse(B_MOUSE_DOWN, MiddleOf(title));
+    Mouse(B_MOUSE_UP, MiddleOf(title));
     Settle();
     EXPECT_FALSE(MenuTracker::IsOpen()) << "a click on the open title closes its menu";
-    EXPECT_TRUE(MenuWindows().empty());
+    EXPECT_TRUE(OpenMenuWindows().empty());
     EXPECT_EQ(PixelAt(Pixels(), int32(title.left) + 2, 9), ui_color(B_MENU_BACKGROUND_COLOR));
 }
 
 TEST_F(MenuBarTest, AClickOnAnItemSendsItsMessageToTheWindowAndClosesTheMenu) {
     OpenTitle(0);
-    ClickEntry(MenuWindows().at(0), 0);
+    ClickEntry(OpenMenuWindows().at(0), 0);
     ASSERT_EQ(Codes(), std::vector<uint32>{kOpen});
     EXPECT_EQ(window->received[0].index, 0);
     EXPECT_EQ(window->received[0].source, static_cast<BInvoker*>(open));
     EXPECT_FALSE(MenuTracker::IsOpen());
-    EXPECT_TRUE(MenuWindows().empty());
+    EXPECT_TRUE(OpenMenuWindows().empty());
 }
 
 TEST_F(MenuBarTest, DisabledItemsSeparatorsAndDisabledMenusCannotBeChosen) {
     OpenTitle(0);
-    MenuWindow* menu = MenuWindows().at(0);
+    MenuWindow* menu = OpenMenuWindows().at(0);
     ClickEntry(menu, 1);
     ClickEntry(menu, 2);
     EXPECT_TRUE(Codes().empty());
@@ -552,9 +528,9 @@ TEST_F(MenuBarTest, TheKeyboardMovesThroughTheMenusAndChooses) {
             Settle();
         }
         EXPECT_EQ(Codes(), test_case.sent);
-        EXPECT_EQ(MenuWindows().size(), test_case.menus_left);
+        EXPECT_EQ(OpenMenuWindows().size(), test_case.menus_left);
         if (test_case.menus_left > 0)
-            PostKey(MenuWindows().back(), B_ESCAPE);
+            PostKey(OpenMenuWindows().back(), B_ESCAPE);
         EXPECT_FALSE(MenuTracker::IsOpen());
     }
 }
@@ -566,11 +542,11 @@ TEST_F(MenuBarTest, EscapeAndAPressOutsideTheMenusCloseThemWithoutSending) {
     EXPECT_FALSE(MenuTracker::IsOpen());
 
     OpenTitle(1);
-    BRect menu = ShownBy(MenuWindows().at(0)).frame;
+    BRect menu = ShownBy(OpenMenuWindows().at(0)).frame;
     Click(window->ConvertFromScreen(BPoint(menu.right + 20, menu.bottom - 2)));
     Settle();
     EXPECT_FALSE(MenuTracker::IsOpen());
-    EXPECT_TRUE(MenuWindows().empty());
+    EXPECT_TRUE(OpenMenuWindows().empty());
 
     OpenTitle(1);
     BMessage activated(B_WINDOW_ACTIVATED);
@@ -583,7 +559,7 @@ TEST_F(MenuBarTest, EscapeAndAPressOutsideTheMenusCloseThemWithoutSending) {
     // A menu's window taking the focus from the window keeps the menus open.
     OpenTitle(1);
     activated.ReplaceBool("active", true);
-    MenuWindows().at(0)->PostMessage(&activated);
+    OpenMenuWindows().at(0)->PostMessage(&activated);
     activated.ReplaceBool("active", false);
     Post(activated);
     snooze(200000);
@@ -595,39 +571,39 @@ TEST_F(MenuBarTest, EscapeAndAPressOutsideTheMenusCloseThemWithoutSending) {
 
 TEST_F(MenuBarTest, MovingAcrossTheTitlesSwitchesMenusButNotToADisabledOne) {
     OpenTitle(0);
-    Mouse(B_MOUSE_MOVED, Middle(TitleFrame(1)));
+    Mouse(B_MOUSE_MOVED, MiddleOf(TitleFrame(1)));
     Settle();
-    ASSERT_EQ(MenuWindows().size(), 1u);
-    EXPECT_EQ(Labels(ShownBy(MenuWindows()[0])), (std::vector<std::string>{"Copy", "Paste"}));
-    EXPECT_EQ(ShownBy(MenuWindows()[0]).frame.left, 100 + TitleFrame(1).left);
-    Mouse(B_MOUSE_MOVED, Middle(TitleFrame(2)));
+    ASSERT_EQ(OpenMenuWindows().size(), 1u);
+    EXPECT_EQ(Labels(ShownBy(OpenMenuWindows()[0])), (std::vector<std::string>{"Copy", "Paste"}));
+    EXPECT_EQ(ShownBy(OpenMenuWindows()[0]).frame.left, 100 + TitleFrame(1).left);
+    Mouse(B_MOUSE_MOVED, MiddleOf(TitleFrame(2)));
     Settle();
-    ASSERT_EQ(MenuWindows().size(), 1u);
-    EXPECT_EQ(ShownBy(MenuWindows()[0]).entries.size(), 2u);
-    ClickEntry(MenuWindows()[0], 1);
+    ASSERT_EQ(OpenMenuWindows().size(), 1u);
+    EXPECT_EQ(ShownBy(OpenMenuWindows()[0]).entries.size(), 2u);
+    ClickEntry(OpenMenuWindows()[0], 1);
     EXPECT_EQ(Codes(), std::vector<uint32>{kPaste});
 }
 
 TEST_F(MenuBarTest, ASubmenuOpensRightOfItsItemOnHoverAndClosesOnLeavingIt) {
     OpenTitle(0);
-    MenuWindow* menu = MenuWindows().at(0);
+    MenuWindow* menu = OpenMenuWindows().at(0);
     HoverEntry(menu, 3);
-    ASSERT_EQ(MenuWindows().size(), 2u);
+    ASSERT_EQ(OpenMenuWindows().size(), 2u);
     Shown outer = ShownBy(menu);
-    Shown inner = ShownBy(MenuWindows()[1]);
+    Shown inner = ShownBy(OpenMenuWindows()[1]);
     EXPECT_EQ(outer.selected, 3);
     EXPECT_EQ(inner.frame.left, outer.frame.right + 1);
     EXPECT_EQ(inner.frame.top, outer.frame.top + outer.entries[3].frame.top - MenuLook::kBorder);
     EXPECT_EQ(Labels(inner), (std::vector<std::string>{"First", "Second"}));
 
     HoverEntry(menu, 0);
-    EXPECT_EQ(MenuWindows().size(), 1u);
+    EXPECT_EQ(OpenMenuWindows().size(), 1u);
     HoverEntry(menu, 3);
-    ClickEntry(MenuWindows().at(1), 1);
+    ClickEntry(OpenMenuWindows().at(1), 1);
     ASSERT_EQ(Codes(), std::vector<uint32>{kSecond});
     EXPECT_EQ(window->received[0].index, 1);
     EXPECT_EQ(window->received[0].source, static_cast<BInvoker*>(second));
-    EXPECT_TRUE(MenuWindows().empty());
+    EXPECT_TRUE(OpenMenuWindows().empty());
 }
 
 TEST_F(MenuBarTest, CommandShortcutsWorkWithoutAKeyMenuBarAndOtherKeysReachTheWindow) {
@@ -663,8 +639,8 @@ TEST_F(MenuBarTest, CommandShortcutsWorkWithoutAKeyMenuBarAndOtherKeysReachTheWi
 TEST_F(MenuBarTest, OnlyTheKeyMenuBarOpensFromTheKeyboard) {
     Key(B_ESCAPE, B_COMMAND_KEY);
     Settle();
-    ASSERT_EQ(MenuWindows().size(), 1u);
-    EXPECT_EQ(ShownBy(MenuWindows()[0]).selected, 0) << "its first item selected";
+    ASSERT_EQ(OpenMenuWindows().size(), 1u);
+    EXPECT_EQ(ShownBy(OpenMenuWindows()[0]).selected, 0) << "its first item selected";
     EXPECT_EQ(PixelAt(Pixels(), int32(TitleFrame(0).left) + 2, 9),
               ui_color(B_MENU_SELECTED_BACKGROUND_COLOR));
     Key(B_ESCAPE);
@@ -679,7 +655,7 @@ TEST_F(MenuBarTest, OnlyTheKeyMenuBarOpensFromTheKeyboard) {
 
 TEST_F(MenuBarTest, AnOpenMenuShowsItemsAddedAndRemovedWhileTheWindowRuns) {
     OpenTitle(0);
-    MenuWindow* menu = MenuWindows().at(0);
+    MenuWindow* menu = OpenMenuWindows().at(0);
     BRect before = ShownBy(menu).frame;
     InWindow([&] { file->AddItem(Item("Added", kFirst), 0); });
     Settle();
@@ -689,10 +665,10 @@ TEST_F(MenuBarTest, AnOpenMenuShowsItemsAddedAndRemovedWhileTheWindowRuns) {
     EXPECT_EQ(shown.frame.Height(), before.Height() + MenuLook::ItemHeight());
 
     HoverEntry(menu, 4);
-    ASSERT_EQ(MenuWindows().size(), 2u) << "Recent is now the fifth item";
+    ASSERT_EQ(OpenMenuWindows().size(), 2u) << "Recent is now the fifth item";
     InWindow([&] { delete file->RemoveItem(4); });
     Settle();
-    EXPECT_EQ(MenuWindows().size(), 1u) << "the submenu of a removed item closes";
+    EXPECT_EQ(OpenMenuWindows().size(), 1u) << "the submenu of a removed item closes";
     EXPECT_EQ(ShownBy(menu).entries.size(), 5u);
 
     InWindow([&] {
@@ -707,15 +683,15 @@ TEST_F(MenuBarTest, AnOpenMenuShowsItemsAddedAndRemovedWhileTheWindowRuns) {
 
 TEST_F(MenuBarTest, RemovingAndDeletingTheBarClosesItsMenus) {
     OpenTitle(0);
-    HoverEntry(MenuWindows().at(0), 3);
-    ASSERT_EQ(MenuWindows().size(), 2u);
+    HoverEntry(OpenMenuWindows().at(0), 3);
+    ASSERT_EQ(OpenMenuWindows().size(), 2u);
     InWindow([&] {
         window->RemoveChild(bar);
         delete bar;
     });
     Settle();
     EXPECT_FALSE(MenuTracker::IsOpen());
-    EXPECT_TRUE(MenuWindows().empty());
+    EXPECT_TRUE(OpenMenuWindows().empty());
     EXPECT_EQ(window->KeyMenuBar(), nullptr);
 }
 
@@ -780,7 +756,7 @@ TEST_F(PopUpMenuTest, ASynchronousGoReturnsTheChosenItemMarkedAndSendsItOnlyWhen
         BMenuItem* chosen = &unset;
         std::thread caller([&] { chosen = menu->Go(BPoint(500, 400), test_case.deliver); });
         ASSERT_TRUE(WaitForMenus(1));
-        MenuWindow* shown = MenuWindows()[0];
+        MenuWindow* shown = OpenMenuWindows()[0];
         EXPECT_EQ(ShownBy(shown).frame.LeftTop(), BPoint(500, 400));
         if (test_case.key == 0) {
             ClickEntry(shown, 1);
@@ -798,7 +774,7 @@ TEST_F(PopUpMenuTest, ASynchronousGoReturnsTheChosenItemMarkedAndSendsItOnlyWhen
         EXPECT_EQ(looper->received.size(), test_case.sent);
         looper->Unlock();
     }
-    EXPECT_TRUE(MenuWindows().empty());
+    EXPECT_TRUE(OpenMenuWindows().empty());
     delete menu;
     looper->Lock();
     looper->Quit();
@@ -810,11 +786,11 @@ TEST_F(PopUpMenuTest, GoInAWindowsThreadBlocksThatWindowUntilThePointerChooses) 
     GoInWindow(kGo, BPoint(600, 300));
     EXPECT_FALSE(window->WaitUntilIdle(100000)) << "the window waits for the choice";
     // The window cannot pass its input on while it waits: the menu follows the pointer itself.
-    Shown shown = ShownBy(MenuWindows()[0]);
-    BPoint second = shown.frame.LeftTop() + Middle(shown.entries[1].frame);
+    Shown shown = ShownBy(OpenMenuWindows()[0]);
+    BPoint second = shown.frame.LeftTop() + MiddleOf(shown.entries[1].frame);
     Display()->SetMouse(second, 0);
     snooze(100000);
-    EXPECT_EQ(ShownBy(MenuWindows()[0]).selected, 1);
+    EXPECT_EQ(ShownBy(OpenMenuWindows()[0]).selected, 1);
     Display()->SetMouse(second, B_PRIMARY_MOUSE_BUTTON);
     snooze(100000);
     Display()->SetMouse(second, 0);
@@ -839,7 +815,7 @@ TEST_F(PopUpMenuTest, AnAsynchronousGoReturnsAtOnceAndSendsTheChoiceToTheCalling
     GoInWindow(kGoAsync, BPoint(300, 300));
     ASSERT_TRUE(window->WaitUntilIdle(kTimeout)) << "the window goes on at once";
     EXPECT_EQ(window->chosen, nullptr);
-    ClickEntry(MenuWindows()[0], 1);
+    ClickEntry(OpenMenuWindows()[0], 1);
     ASSERT_EQ(Codes(), std::vector<uint32>{kSecond});
     EXPECT_EQ(window->received[0].index, 1);
     EXPECT_TRUE(deleted) << "the menu deletes itself when it ends";
@@ -854,17 +830,17 @@ TEST_F(PopUpMenuTest, APopUpStaysOnTheScreenAndASubmenuTooWideForItOpensToTheLef
     BRect screen = Display()->ScreenFrame();
     menu->Go(BPoint(screen.right - 5, screen.bottom - 5), false, false, true);
     Settle();
-    ASSERT_EQ(MenuWindows().size(), 1u);
-    BRect outer = ShownBy(MenuWindows()[0]).frame;
+    ASSERT_EQ(OpenMenuWindows().size(), 1u);
+    BRect outer = ShownBy(OpenMenuWindows()[0]).frame;
     EXPECT_EQ(outer.right, screen.right);
     EXPECT_EQ(outer.bottom, screen.bottom);
-    HoverEntry(MenuWindows()[0], 2);
-    ASSERT_EQ(MenuWindows().size(), 2u);
-    BRect inner = ShownBy(MenuWindows()[1]).frame;
+    HoverEntry(OpenMenuWindows()[0], 2);
+    ASSERT_EQ(OpenMenuWindows().size(), 2u);
+    BRect inner = ShownBy(OpenMenuWindows()[1]).frame;
     EXPECT_EQ(inner.right, outer.left - 1);
     EXPECT_LE(inner.bottom, screen.bottom);
-    PostKey(MenuWindows()[1], B_ESCAPE);
-    EXPECT_TRUE(MenuWindows().empty());
+    PostKey(OpenMenuWindows()[1], B_ESCAPE);
+    EXPECT_TRUE(OpenMenuWindows().empty());
     delete menu;
 }
 
@@ -876,13 +852,13 @@ TEST_F(PopUpMenuTest, OpeningAPopUpClosesTheMenusOpenBefore) {
     InWindow([&] { window->AddChild(bar); });
     Click(BPoint(10, 9));
     Settle();
-    ASSERT_EQ(MenuWindows().size(), 1u);
+    ASSERT_EQ(OpenMenuWindows().size(), 1u);
     BPopUpMenu* menu = MakeMenu();
     menu->Go(BPoint(700, 700), false, false, true);
     Settle();
-    ASSERT_EQ(MenuWindows().size(), 1u);
-    EXPECT_EQ(Labels(ShownBy(MenuWindows()[0])), (std::vector<std::string>{"Samples", "Time"}));
-    PostKey(MenuWindows()[0], B_ESCAPE);
+    ASSERT_EQ(OpenMenuWindows().size(), 1u);
+    EXPECT_EQ(Labels(ShownBy(OpenMenuWindows()[0])), (std::vector<std::string>{"Samples", "Time"}));
+    PostKey(OpenMenuWindows()[0], B_ESCAPE);
     delete menu;
 }
 
@@ -893,12 +869,12 @@ TEST_F(PopUpMenuTest, DeletingAnOpenMenuClosesIt) {
     menu->AddItem(submenu);
     menu->Go(BPoint(400, 400), false, false, true);
     Settle();
-    HoverEntry(MenuWindows().at(0), 2);
-    ASSERT_EQ(MenuWindows().size(), 2u);
+    HoverEntry(OpenMenuWindows().at(0), 2);
+    ASSERT_EQ(OpenMenuWindows().size(), 2u);
     delete menu;
     Settle();
     EXPECT_FALSE(MenuTracker::IsOpen());
-    EXPECT_TRUE(MenuWindows().empty());
+    EXPECT_TRUE(OpenMenuWindows().empty());
 }
 
 // Menu fields.
@@ -954,20 +930,20 @@ TEST_F(MenuFieldTest, TheButtonShowsTheMenusNameUntilAnItemIsMarkedThenThatItem)
 
 TEST_F(MenuFieldTest, AClickOpensTheMenuBelowTheButtonAndTheChoiceIsMarkedAndSent) {
     BRect button = Button();
-    Click(Middle(button));
+    Click(MiddleOf(button));
     Settle();
-    ASSERT_EQ(MenuWindows().size(), 1u);
-    BRect shown = ShownBy(MenuWindows()[0]).frame;
+    ASSERT_EQ(OpenMenuWindows().size(), 1u);
+    BRect shown = ShownBy(OpenMenuWindows()[0]).frame;
     EXPECT_EQ(shown.LeftTop(), BPoint(100 + button.left, 100 + button.bottom + 1));
     EXPECT_GE(shown.Width(), button.Width()) << "the menu is at least as wide as the button";
-    ClickEntry(MenuWindows()[0], 1);
+    ClickEntry(OpenMenuWindows()[0], 1);
     ASSERT_EQ(Codes(), std::vector<uint32>{kSecond});
     EXPECT_EQ(window->received[0].index, 1);
     EXPECT_TRUE(aiff->IsMarked());
     EXPECT_STREQ(field->MenuItem()->Label(), "AIFF");
 
     InWindow([&] { field->SetEnabled(false); });
-    Click(Middle(button));
+    Click(MiddleOf(button));
     Settle();
     EXPECT_FALSE(MenuTracker::IsOpen()) << "a disabled field does not open";
     EXPECT_FALSE(field->IsEnabled());
@@ -986,5 +962,5 @@ TEST_F(MenuFieldTest, QuittingTheWindowWhileItsMenuIsOpenClosesTheMenu) {
     other->Quit();
     Settle();
     EXPECT_FALSE(MenuTracker::IsOpen());
-    EXPECT_TRUE(MenuWindows().empty());
+    EXPECT_TRUE(OpenMenuWindows().empty());
 }
