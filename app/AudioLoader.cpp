@@ -1,6 +1,7 @@
 #include "app/AudioLoader.h"
 
 #include "app/CommonPool.h"
+#include "app/DocumentTitle.h"
 #include "app/MyApplication.h"
 #include "app/PlayCookie.h"
 #include "edit/History.h"
@@ -14,7 +15,6 @@
 #include <Message.h>
 #include <Roster.h>
 #include <SoundPlayer.h>
-#include <Window.h>
 
 #include <algorithm>
 #include <cmath>
@@ -88,14 +88,6 @@ float LimitedFloat(float sample) {
     return std::isnan(sample) ? 0.0f : std::min(std::max(sample, -1.0f), 1.0f);
 }
 
-void SetWindowTitle(const char* leaf) {
-    BWindow* window = Pool.main_window;
-    if (window == nullptr || !window->Lock())
-        return;
-    window->SetTitle((std::string("Vexo - ") + leaf).c_str());
-    window->Unlock();
-}
-
 // The old sample memory is about to go: the player outputs silence from now on, and no fill call
 // that began before may still be reading it.
 void SilencePlayer() {
@@ -154,7 +146,7 @@ bool AudioLoader::LoadFile(const entry_ref& ref, Moment moment) {
         Refuse("LOADING_NO_AUDIO");
         return false;
     }
-    SetWindowTitle(ref.name != nullptr ? ref.name : "");
+    SetDocumentTitle(ref.name);
     Pool.update_draw = true;
     Pool.update_index = true;
     Pool.RedrawWindow();

@@ -1,6 +1,7 @@
 #include "app/AudioSaver.h"
 
 #include "app/CommonPool.h"
+#include "app/DocumentTitle.h"
 #include "lang/ZuLanguageClass.h"
 
 #include <Alert.h>
@@ -14,7 +15,6 @@
 #include <MimeType.h>
 #include <Node.h>
 #include <NodeInfo.h>
-#include <Window.h>
 
 #include <algorithm>
 #include <cstring>
@@ -81,14 +81,6 @@ bool IsWritable(uint32 sample_format) {
     default:
         return false;
     }
-}
-
-void SetWindowTitle(const char* name) {
-    BWindow* window = Pool.main_window;
-    if (window == nullptr || !window->Lock())
-        return;
-    window->SetTitle((std::string("Vexo - ") + name).c_str());
-    window->Unlock();
 }
 
 void SetGuessedType(const entry_ref& ref) {
@@ -177,7 +169,7 @@ const char* AudioSaver::Write(const entry_ref& ref, int64 first, int64 last,
         return "SAVE_ERROR";
     Pool.changed = false;
     if (first == 0)
-        SetWindowTitle(ref.name);
+        SetDocumentTitle(ref.name);
     SetGuessedType(ref);
     return nullptr;
 }
