@@ -125,6 +125,20 @@ bool IsAudio(media_type type) {
     return type == B_MEDIA_ENCODED_AUDIO || type == B_MEDIA_RAW_AUDIO;
 }
 
+// The sample formats Convert understands; a track in another one is not loaded.
+bool IsSampleFormat(uint32 format) {
+    switch (format) {
+    case media_raw_audio_format::B_AUDIO_UCHAR:
+    case media_raw_audio_format::B_AUDIO_CHAR:
+    case media_raw_audio_format::B_AUDIO_SHORT:
+    case media_raw_audio_format::B_AUDIO_INT:
+    case media_raw_audio_format::B_AUDIO_FLOAT:
+        return true;
+    default:
+        return false;
+    }
+}
+
 } // namespace
 
 bool AudioLoader::Load(const BMessage* refs, Moment moment) {
@@ -156,7 +170,8 @@ bool AudioLoader::LoadFile(const entry_ref& ref, Moment moment) {
     BMediaTrack* track = FindAudioTrack(file, &decoded);
     const uint32 file_channels = decoded.u.raw_audio.channel_count;
     const int64 frames = track != nullptr ? track->CountFrames() : 0;
-    if (track == nullptr || frames <= 0 || file_channels == 0) {
+    if (track == nullptr || frames <= 0 || file_channels == 0 ||
+        !IsSampleFormat(decoded.u.raw_audio.format)) {
         file.ReleaseAllTracks();
         Refuse("LOADING_NO_AUDIO");
         return false;
@@ -208,7 +223,8 @@ bool AudioLoader::ReadTrack(BMediaTrack* track, const media_format& decoded) {
     const media_raw_audio_format& raw = decoded.u.raw_audio;
     const uint32 kept_channels = std::min(raw.channel_count, uint32(2));
     const size_t frame_bytes =
-        size_t(raw.channel_count) * std::max(raw.format & media_raw_audio_format::B_AUDIO_SIZE_MASK, uint32(1));
+        size_t(raw.channel_count) *
+        std::max(raw.format & media_raw_audio_format::B_AUDIO_SIZE_MASK, uint32(1));
     const size_t buffer_size = std::max(raw.buffer_size, frame_bytes);
     const int64 buffer_frames = int64(buffer_size / frame_bytes);
     std::unique_ptr<char[]> buffer(new (std::nothrow) char[buffer_size]);
@@ -251,19 +267,18 @@ void AudioLoader::Convert(const void* source, uint32 sample_format, int64 frames
     switch (sample_format) {
     case media_raw_audio_format::B_AUDIO_UCHAR:
         ConvertIntegers<uint8>(source, frames, file_channels, kept_channels, destination,
-                              {-128, 127});
+                               {-128, 127});
         break;
     case media_raw_audio_format::B_AUDIO_CHAR:
-        ConvertIntegers<int8>(source, frames, file_channels, kept_channels, destination,
-                             {0, 127});
+        ConvertIntegers<int8>(source, frames, file_channels, kept_channels, destination, {0, 127});
         break;
     case media_raw_audio_format::B_AUDIO_SHORT:
         ConvertIntegers<int16>(source, frames, file_channels, kept_channels, destination,
-                              {0, 32767});
+                               {0, 32767});
         break;
     case media_raw_audio_format::B_AUDIO_INT:
         ConvertIntegers<int32>(source, frames, file_channels, kept_channels, destination,
-                              {0, 2147483648.0f});
+                               {0, 2147483648.0f});
         break;
     case media_raw_audio_format::B_AUDIO_FLOAT:
         ConvertSamples(static_cast<const float*>(source), frames, file_channels, kept_channels,

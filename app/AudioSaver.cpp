@@ -48,8 +48,8 @@ int32 RoundHalfUp(double value) {
 }
 
 template <typename Sample>
-void ConvertSamples(const float* source, int64 samples, double scale, double lowest,
-                    double highest, int32 offset, void* destination) {
+void ConvertSamples(const float* source, int64 samples, double scale, double lowest, double highest,
+                    int32 offset, void* destination) {
     auto* bytes = static_cast<unsigned char*>(destination);
     for (int64 index = 0; index < samples; index++) {
         const double scaled = std::clamp(double(source[index]) * scale, lowest, highest);
@@ -150,8 +150,7 @@ const char* AudioSaver::PrepareTarget(const BMessage* message, int64 first, int6
 }
 
 const char* AudioSaver::Write(const entry_ref& ref, int64 first, int64 last,
-                              const media_file_format& file_format,
-                              const media_codec_info& codec) {
+                              const media_file_format& file_format, const media_codec_info& codec) {
     BMediaFile file(&ref, &file_format, B_MEDIA_FILE_REPLACE_MODE);
     if (file.InitCheck() != B_OK)
         return "CANT_OVERWRITE_FILE";
@@ -179,13 +178,13 @@ bool AudioSaver::WriteFrames(BMediaTrack* track, const media_format& format, int
     const media_raw_audio_format& raw = format.u.raw_audio;
     const int64 channels = int64(raw.channel_count);
     const int64 frame_bytes = channels * (raw.format & media_raw_audio_format::B_AUDIO_SIZE_MASK);
-    const int64 buffer_frames =
-        std::max<int64>(int64(raw.buffer_size) / frame_bytes, 1);
+    const int64 buffer_frames = std::max<int64>(int64(raw.buffer_size) / frame_bytes, 1);
     std::unique_ptr<char[]> buffer(new (std::nothrow) char[size_t(buffer_frames * frame_bytes)]);
     if (buffer == nullptr)
         return false;
     const float* memory = Pool.sample_memory;
-    Pool.StartProgress(Language.get("SAVING_FILE"), int32(std::min<int64>(last - first, INT32_MAX)));
+    Pool.StartProgress(Language.get("SAVING_FILE"),
+                       int32(std::min<int64>(last - first, INT32_MAX)));
     const int64 progress_step = std::max<int64>((last - first + 1) / kProgressSteps, 1);
     int64 unreported = 0;
     for (int64 frame = first; frame <= last;) {

@@ -49,8 +49,8 @@ private:
             return;
         folder = pattern;
         setenv("XDG_CONFIG_HOME", folder.c_str(), 1);
-        made = RunReference({"sox", "-n", "-r", "44100", "-c", "2", "-b", "16", Source(),
-                             "synth", "3600", "sine", "440", "sine", "660", "gain", "-3"});
+        made = RunReference({"sox", "-n", "-r", "44100", "-c", "2", "-b", "16", Source(), "synth",
+                             "3600", "sine", "440", "sine", "660", "gain", "-3"});
     }
 
     std::string folder;
@@ -123,7 +123,9 @@ void LoadHourLongWav(benchmark::State& state) {
         Pool.InitBufferPlayer(44100);
     SideBySide(
         state, [&] { return LoadThroughEditor(sound.Source()); },
-        [&] { return RunReference({"sox", sound.Source(), "-n"}); });
+        [&] {
+            return RunReference({"sox", sound.Source(), "-n"});
+        });
 }
 BENCHMARK(LoadHourLongWav)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
@@ -137,8 +139,7 @@ void SaveHourLongWav(benchmark::State& state) {
     SideBySide(
         state, [&] { return SaveThroughEditor(sound.Folder(), "saved.wav"); },
         [&] {
-            return RunReference(
-                {"sox", sound.Source(), "-b", "16", sound.Folder() + "/sox.wav"});
+            return RunReference({"sox", sound.Source(), "-b", "16", sound.Folder() + "/sox.wav"});
         });
 }
 BENCHMARK(SaveHourLongWav)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);

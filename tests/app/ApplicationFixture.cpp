@@ -115,8 +115,8 @@ std::string AudioFileTest::AlertDuring(const std::function<void()>& action) {
     }
     acting.join();
     // The next alert looked for must not be this one, which quits itself once answered.
-    for (int attempt = 0; alert != nullptr && attempt < 500 &&
-                          LooperRegistry::Default().PortOf(alert) != nullptr;
+    for (int attempt = 0;
+         alert != nullptr && attempt < 500 && LooperRegistry::Default().PortOf(alert) != nullptr;
          attempt++)
         snooze(10000);
     return text;

@@ -44,8 +44,7 @@ protected:
     };
     static StoredSound ReadSound(const std::string& path);
 
-    static bool Load(const std::string& path,
-                     AudioLoader::Moment moment = AudioLoader::LATER);
+    static bool Load(const std::string& path, AudioLoader::Moment moment = AudioLoader::LATER);
     // The text of the alert the action shows, answered with its first button; empty when none
     // came up.
     static std::string AlertDuring(const std::function<void()>& action);

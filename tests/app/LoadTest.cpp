@@ -39,18 +39,36 @@ template <typename Sample> std::string BytesOf(std::vector<Sample> samples) {
 TEST_F(AudioFileTest, EverySampleFormatLoadsAsFloatsLimitedToFullScale) {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const FormatCase cases[] = {
-        {"u8.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_U8, BytesOf<uint8>({0, 1, 127, 128, 255}),
-         Raw::B_AUDIO_UCHAR, 8, {-1, -127.0f / 127, -1.0f / 127, 0, 1}},
-        {"s8.aiff", SF_FORMAT_AIFF | SF_FORMAT_PCM_S8, BytesOf<int8>({-128, -127, 0, 64, 127, 1}),
-         Raw::B_AUDIO_CHAR, 8, {-1, -1, 0, float(64.0 / 127), 1, float(1.0 / 127)}},
-        {"s16.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16,
-         BytesOf<int16>({-32768, -32767, -1, 0, 16384, 32767}), Raw::B_AUDIO_SHORT, 16,
+        {"u8.wav",
+         SF_FORMAT_WAV | SF_FORMAT_PCM_U8,
+         BytesOf<uint8>({0, 1, 127, 128, 255}),
+         Raw::B_AUDIO_UCHAR,
+         8,
+         {-1, -127.0f / 127, -1.0f / 127, 0, 1}},
+        {"s8.aiff",
+         SF_FORMAT_AIFF | SF_FORMAT_PCM_S8,
+         BytesOf<int8>({-128, -127, 0, 64, 127, 1}),
+         Raw::B_AUDIO_CHAR,
+         8,
+         {-1, -1, 0, float(64.0 / 127), 1, float(1.0 / 127)}},
+        {"s16.wav",
+         SF_FORMAT_WAV | SF_FORMAT_PCM_16,
+         BytesOf<int16>({-32768, -32767, -1, 0, 16384, 32767}),
+         Raw::B_AUDIO_SHORT,
+         16,
          {-1, -1, float(-1.0 / 32767), 0, float(16384.0 / 32767), 1}},
-        {"s32.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_32,
-         BytesOf<int32>({INT32_MIN, -1073741824, 0, 1073741824, INT32_MAX}), Raw::B_AUDIO_INT, 32,
+        {"s32.wav",
+         SF_FORMAT_WAV | SF_FORMAT_PCM_32,
+         BytesOf<int32>({INT32_MIN, -1073741824, 0, 1073741824, INT32_MAX}),
+         Raw::B_AUDIO_INT,
+         32,
          {-1, -0.5f, 0, 0.5f, float(2147483647.0 / 2147483648.0)}},
-        {"float.wav", SF_FORMAT_WAV | SF_FORMAT_FLOAT, BytesOf<float>({0.25f, 1.5f, -2, nan, -0.75f}),
-         Raw::B_AUDIO_FLOAT, 32, {0.25f, 1, -1, 0, -0.75f}},
+        {"float.wav",
+         SF_FORMAT_WAV | SF_FORMAT_FLOAT,
+         BytesOf<float>({0.25f, 1.5f, -2, nan, -0.75f}),
+         Raw::B_AUDIO_FLOAT,
+         32,
+         {0.25f, 1, -1, 0, -0.75f}},
     };
     for (const FormatCase& test : cases) {
         SCOPED_TRACE(test.name);
@@ -71,8 +89,9 @@ TEST(AudioLoaderConvert, AgreesWithExactDivisionForEvery8And16BitValue) {
     AudioLoader::Convert(shorts.data(), Raw::B_AUDIO_SHORT, int64(shorts.size()), 1, 1,
                          floats.data());
     for (size_t index = 0; index < shorts.size(); index++)
-        ASSERT_EQ(floats[index],
-                  float(std::clamp(static_cast<long double>(shorts[index]) / 32767.0L, -1.0L, 1.0L)))
+        ASSERT_EQ(
+            floats[index],
+            float(std::clamp(static_cast<long double>(shorts[index]) / 32767.0L, -1.0L, 1.0L)))
             << shorts[index];
 
     std::vector<uint8> bytes;
@@ -80,8 +99,7 @@ TEST(AudioLoaderConvert, AgreesWithExactDivisionForEvery8And16BitValue) {
         bytes.push_back(uint8(value));
     AudioLoader::Convert(bytes.data(), Raw::B_AUDIO_UCHAR, 256, 1, 1, floats.data());
     for (int32 value = 0; value <= 255; value++)
-        ASSERT_EQ(floats[size_t(value)],
-                  float(std::clamp((value - 128) / 127.0L, -1.0L, 1.0L)))
+        ASSERT_EQ(floats[size_t(value)], float(std::clamp((value - 128) / 127.0L, -1.0L, 1.0L)))
             << value;
 }
 
@@ -100,9 +118,8 @@ TEST(AudioLoaderConvert, KeepsTheFirstChannelsOfWiderFramesAndSkipsUnknownFormat
 }
 
 TEST_F(AudioFileTest, ALoadedFileBecomesTheWholeUnselectedUnchangedDocument) {
-    const std::string path =
-        WriteSound("mono tone.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, 44100,
-                   std::vector<int16>(1000, 3276));
+    const std::string path = WriteSound("mono tone.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, 44100,
+                                        std::vector<int16>(1000, 3276));
     Pool.changed = true;
     Pool.selection = BOTH;
     Pool.pointer = 5;
@@ -228,8 +245,8 @@ TEST_F(AudioFileTest, AFileOpenedAtLaunchPlaysWhenThePreferencesSaySo) {
 }
 
 TEST_F(AudioFileTest, LoadingWhilePlayingStopsThePlayerFirst) {
-    const std::string path =
-        WriteSound("long.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, 44100, std::vector<int16>(88200));
+    const std::string path = WriteSound("long.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, 44100,
+                                        std::vector<int16>(88200));
     ASSERT_TRUE(Load(path));
     Pool.StartPlaying(0, true);
     ASSERT_TRUE(Load(path));

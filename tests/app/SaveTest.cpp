@@ -67,8 +67,8 @@ protected:
             samples.push_back(int16(frame * 100));
             samples.push_back(int16(-frame * 100));
         }
-        ASSERT_TRUE(Load(WriteSound("ramp.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, rate,
-                                    samples)));
+        ASSERT_TRUE(
+            Load(WriteSound("ramp.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, rate, samples)));
     }
 };
 
@@ -78,8 +78,8 @@ struct RoundingCase {
     std::vector<int64> expected;
 };
 
-template <typename Sample> std::vector<int64> Converted(const std::vector<float>& input,
-                                                          uint32 sample_format) {
+template <typename Sample>
+std::vector<int64> Converted(const std::vector<float>& input, uint32 sample_format) {
     std::vector<Sample> output(input.size());
     AudioSaver::Convert(input.data(), int64(input.size()), sample_format, output.data());
     return std::vector<int64>(output.begin(), output.end());
