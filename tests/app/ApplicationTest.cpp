@@ -42,7 +42,7 @@ protected:
     ScopedVariable data{"XDG_DATA_HOME", data_home.Path().c_str()};
 };
 
-TEST_F(ApplicationTest, OpensTheFileItIsStartedWithSavesWhenTheSavePanelAsksAndQuits) {
+TEST_F(ApplicationTest, OpensTheFileItIsStartedWithSavesWhenTheSavePanelAsksAndThenQuitsAsAsked) {
     std::vector<int16> samples;
     for (int16 frame = 0; frame < 500; frame++) {
         samples.push_back(int16(frame * 10));
@@ -54,13 +54,16 @@ TEST_F(ApplicationTest, OpensTheFileItIsStartedWithSavesWhenTheSavePanelAsksAndQ
     std::string title;
     bool loaded = false;
     bool saved = false;
+    bool quit_after_save = false;
     std::thread user([&] {
         loaded = WaitUntil([] { return Pool.channels == 2 && Pool.size == 499; });
         if (BWindow* window = Pool.main_window; loaded && window->Lock()) {
             title = window->Title();
             window->Unlock();
         }
+        // As after answering "SAVE" when quitting with unsaved changes.
         Pool.changed = true;
+        Pool.after_save = 2;
         BMessage request('sveA');
         entry_ref folder_ref;
         get_ref_for_path(folder.Path().c_str(), &folder_ref);
@@ -68,7 +71,9 @@ TEST_F(ApplicationTest, OpensTheFileItIsStartedWithSavesWhenTheSavePanelAsksAndQ
         request.AddString("name", "saved.wav");
         application->PostMessage(&request);
         saved = WaitUntil([] { return !Pool.changed; });
-        application->PostMessage(B_QUIT_REQUESTED);
+        quit_after_save = WaitUntil([] { return Pool.main_window == nullptr; });
+        if (!quit_after_save)
+            application->PostMessage(B_QUIT_REQUESTED);
     });
     application->RunWith(path);
     user.join();
@@ -77,6 +82,7 @@ TEST_F(ApplicationTest, OpensTheFileItIsStartedWithSavesWhenTheSavePanelAsksAndQ
     EXPECT_TRUE(loaded);
     EXPECT_EQ(title, "Vexo - start.wav");
     ASSERT_TRUE(saved);
+    EXPECT_TRUE(quit_after_save);
     const StoredSound stored = ReadSound(folder.File("saved.wav"));
     EXPECT_EQ(stored.frames, 500);
     EXPECT_EQ(stored.rate, 32000);
