@@ -1,5 +1,6 @@
 // Draws every image of the editor's Bitmaps folder and writes them as PNG files:
 // bitmap-maker FOLDER.
+#include "bitmaps/AppIcon.h"
 #include "bitmaps/ButtonImages.h"
 #include "bitmaps/PanelImages.h"
 #include "bitmaps/PngWriter.h"
@@ -17,6 +18,7 @@ int main(int argc, char** argv) {
     bool well_formed = ButtonImages::Add(&images);
     well_formed = PanelImages::Add(&images) && well_formed;
     well_formed = SplashImage::Add(&images) && well_formed;
+    AppIcon::Add(&images);
     if (!well_formed) {
         fprintf(stderr, "bitmap-maker: some pixel art has rows of unequal length, unknown "
                         "colours or does not fit its box\n");
