@@ -220,11 +220,15 @@ focus_main() {
 # (negative: Left), then Down or Up for the item's distance from the first one, then Enter. With
 # "show NAME" instead of an item, the open menu is photographed and closed again.
 menu() {
-    local steps=$1 item=$2 picture=${3:-} key before opened
-    focus_main
-    before=$(visible_windows)
-    click $((MX + 10)) $((MY + 9))
-    if ! new_window "$before" >/dev/null; then
+    local steps=$1 item=$2 picture=${3:-} key before opened attempt
+    # A click that opens no menu (seen now and then right after another window closed) is repeated.
+    for attempt in 1 2 3; do
+        focus_main
+        before=$(visible_windows)
+        click $((MX + 10)) $((MY + 9))
+        opened=$(poll 2 not_in "$before") && break
+    done
+    if [ -z "$opened" ]; then
         echo "editor-screenshots: the File menu did not open"
         [ "$item" = show ] && missing+=("$picture")
         return 1
