@@ -2,29 +2,48 @@
 
 #include "app/CommonPool.h"
 #include "app/MyApplication.h"
+#include "views/MainWindow.h"
 
 #include <Entry.h>
 #include <Message.h>
+#include <Messenger.h>
 #include <Window.h>
 
 #include "ScopedVariable.h"
 
 #include <sndfile.h>
 
+#include <atomic>
 #include <thread>
 
 namespace {
 
-// The application started as the program starts it, with the arguments given.
+// The application started as the program starts it, with the arguments given. The test code
+// 'tchg' marks the document changed with a save asked for before quitting, in the application's
+// thread, as answering "SAVE" when quitting would.
 class LaunchedApplication : public MyApplication {
 public:
-    void RunWith(const std::string& file) {
-        const char* arguments[] = {"vexo", file.c_str()};
-        RunWithArguments(2, arguments);
+    static constexpr uint32 kChangeBeforeQuit = 'tchg';
+
+    void RunWith(const std::vector<std::string>& files) {
+        std::vector<const char*> arguments{"vexo"};
+        for (const std::string& file : files)
+            arguments.push_back(file.c_str());
+        RunWithArguments(int32(arguments.size()), arguments.data());
+    }
+    void MessageReceived(BMessage* message) override {
+        if (message->what != kChangeBeforeQuit) {
+            MyApplication::MessageReceived(message);
+            return;
+        }
+        Pool.changed = true;
+        Pool.after_save = 2;
     }
 };
 
 // The whole editor in this process, on the headless display: no recording window of the test's.
+// The application runs in the test's thread; a thread of the test acts as the user, and asks the
+// application to quit itself when it has not quit in time.
 class ApplicationTest : public AudioFileTest {
 protected:
     void SetUp() override {}
@@ -36,6 +55,24 @@ protected:
             snooze(10000);
         }
         return false;
+    }
+
+    // Runs the application with the files while the user acts; true when it quit by itself.
+    template <typename User>
+    bool RunAsUser(LaunchedApplication* application, const std::vector<std::string>& files,
+                   User user) {
+        std::atomic<bool> returned{false};
+        bool quit_by_itself = false;
+        std::thread acting([&] {
+            user();
+            quit_by_itself = WaitUntil([&] { return returned.load(); });
+            if (!quit_by_itself)
+                application->PostMessage(B_QUIT_REQUESTED);
+        });
+        application->RunWith(files);
+        returned = true;
+        acting.join();
+        return quit_by_itself;
     }
 
     TempFolder data_home;
@@ -51,42 +88,47 @@ TEST_F(ApplicationTest, OpensTheFileItIsStartedWithSavesWhenTheSavePanelAsksAndT
     const std::string path =
         WriteSound("start.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, 32000, samples);
     auto* application = new LaunchedApplication();
+    BWindow* window = application->window;
+    BMessenger window_messenger(window);
     std::string title;
     bool loaded = false;
-    bool saved = false;
-    bool quit_after_save = false;
-    std::thread user([&] {
+    const bool quit = RunAsUser(application, {path}, [&] {
         loaded = WaitUntil([] { return Pool.channels == 2 && Pool.size == 499; });
-        if (BWindow* window = Pool.main_window; loaded && window->Lock()) {
+        if (loaded && window_messenger.LockTarget()) {
             title = window->Title();
             window->Unlock();
         }
-        // As after answering "SAVE" when quitting with unsaved changes.
-        Pool.changed = true;
-        Pool.after_save = 2;
+        application->PostMessage(LaunchedApplication::kChangeBeforeQuit);
         BMessage request('sveA');
         entry_ref folder_ref;
         get_ref_for_path(folder.Path().c_str(), &folder_ref);
         request.AddRef("directory", &folder_ref);
         request.AddString("name", "saved.wav");
         application->PostMessage(&request);
-        saved = WaitUntil([] { return !Pool.changed; });
-        quit_after_save = WaitUntil([] { return Pool.main_window == nullptr; });
-        if (!quit_after_save)
-            application->PostMessage(B_QUIT_REQUESTED);
     });
-    application->RunWith(path);
-    user.join();
     delete application;
 
     EXPECT_TRUE(loaded);
     EXPECT_EQ(title, "Vexo - start.wav");
-    ASSERT_TRUE(saved);
-    EXPECT_TRUE(quit_after_save);
+    EXPECT_TRUE(quit);
+    EXPECT_FALSE(Pool.changed);
     const StoredSound stored = ReadSound(folder.File("saved.wav"));
     EXPECT_EQ(stored.frames, 500);
     EXPECT_EQ(stored.rate, 32000);
     EXPECT_TRUE(data_home.Exists("applications/vexo.desktop"));
+    EXPECT_EQ(Pool.main_window, nullptr);
+}
+
+// The close box quits the window, which then asks the application to quit.
+TEST_F(ApplicationTest, ClosingTheWindowQuitsTheApplication) {
+    auto* application = new LaunchedApplication();
+    BMessenger window_messenger(application->window);
+    const bool quit = RunAsUser(application, {}, [&] {
+        WaitUntil([&] { return !application->IsLaunching(); });
+        window_messenger.SendMessage(B_QUIT_REQUESTED);
+    });
+    delete application;
+    EXPECT_TRUE(quit);
     EXPECT_EQ(Pool.main_window, nullptr);
 }
 
