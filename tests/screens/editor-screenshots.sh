@@ -15,7 +15,10 @@ for tool in xdotool sox; do
         exit 77
     fi
 done
-[ $# -eq 4 ] || { echo "usage: editor-screenshots.sh VEXO SCREENSHOT_TOOL OUTPUT HELP_IMAGES"; exit 2; }
+if [ $# -ne 4 ]; then
+    echo "usage: editor-screenshots.sh VEXO SCREENSHOT_TOOL OUTPUT HELP_IMAGES"
+    exit 2
+fi
 vexo=$1
 [ -x "$vexo" ] || { echo "editor-screenshots: no editor at $vexo (build the target vexo)"; exit 1; }
 screenshot=$2
@@ -204,7 +207,8 @@ shoot_menu() {
     window_geometry "$2"
     width=$((X + WIDTH + 40 - MX))
     [ $width -ge 320 ] || width=320
-    shoot "$name" "$MX" "$MY" $width $((Y + HEIGHT + 30 - MY)) 16 $((X + 3)) $((Y + HEIGHT - 4)) d8d8d8
+    shoot "$name" "$MX" "$MY" $width $((Y + HEIGHT + 30 - MY)) 16 \
+        $((X + 3)) $((Y + HEIGHT - 4)) d8d8d8
 }
 
 # The main window takes the focus, so that keys and menus reach it; a window that just closed
@@ -284,7 +288,8 @@ shoot_main main-window
 # once, so that it lies in the middle of the view.
 lane_y=$((MY + sample_top + 12 + (sample_bottom - sample_top - 12) / 10))
 span=$((sample_right - sample_left))
-drag $((MX + sample_left + span * 40 / 100)) "$lane_y" $((MX + sample_left + span * 55 / 100)) "$lane_y"
+drag $((MX + sample_left + span * 40 / 100)) "$lane_y" \
+    $((MX + sample_left + span * 55 / 100)) "$lane_y"
 main_keys shift+Down Down
 sleep 0.3
 shoot_main selection-zoomed
