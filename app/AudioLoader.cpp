@@ -125,20 +125,6 @@ bool IsAudio(media_type type) {
     return type == B_MEDIA_ENCODED_AUDIO || type == B_MEDIA_RAW_AUDIO;
 }
 
-// The sample formats Convert understands; a track in another one is not loaded.
-bool IsSampleFormat(uint32 format) {
-    switch (format) {
-    case media_raw_audio_format::B_AUDIO_UCHAR:
-    case media_raw_audio_format::B_AUDIO_CHAR:
-    case media_raw_audio_format::B_AUDIO_SHORT:
-    case media_raw_audio_format::B_AUDIO_INT:
-    case media_raw_audio_format::B_AUDIO_FLOAT:
-        return true;
-    default:
-        return false;
-    }
-}
-
 } // namespace
 
 bool AudioLoader::Load(const BMessage* refs, Moment moment) {
@@ -171,7 +157,7 @@ bool AudioLoader::LoadFile(const entry_ref& ref, Moment moment) {
     const uint32 file_channels = decoded.u.raw_audio.channel_count;
     const int64 frames = track != nullptr ? track->CountFrames() : 0;
     if (track == nullptr || frames <= 0 || file_channels == 0 ||
-        !IsSampleFormat(decoded.u.raw_audio.format)) {
+        !Converts(decoded.u.raw_audio.format)) {
         file.ReleaseAllTracks();
         Refuse("LOADING_NO_AUDIO");
         return false;
@@ -259,6 +245,19 @@ bool AudioLoader::ReadTrack(BMediaTrack* track, const media_format& decoded) {
     std::fill(Pool.sample_memory + read * kept_channels, Pool.sample_memory + total * kept_channels,
               0.0f);
     return true;
+}
+
+bool AudioLoader::Converts(uint32 sample_format) {
+    switch (sample_format) {
+    case media_raw_audio_format::B_AUDIO_UCHAR:
+    case media_raw_audio_format::B_AUDIO_CHAR:
+    case media_raw_audio_format::B_AUDIO_SHORT:
+    case media_raw_audio_format::B_AUDIO_INT:
+    case media_raw_audio_format::B_AUDIO_FLOAT:
+        return true;
+    default:
+        return false;
+    }
 }
 
 void AudioLoader::Convert(const void* source, uint32 sample_format, int64 frames,

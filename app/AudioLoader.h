@@ -21,6 +21,8 @@ public:
     // True when a document was loaded.
     static bool Load(const BMessage* refs, Moment moment);
 
+    // The five sample formats of the media kit's raw audio that Convert knows.
+    static bool Converts(uint32 sample_format);
     // Converts `samples` samples of the sample format into floats, keeping the first
     // `kept_channels` of every frame of `file_channels`. A format it does not know converts
     // nothing. The source is aligned for its sample type.

@@ -1,5 +1,6 @@
 #include "app/AudioSaver.h"
 
+#include "app/AudioLoader.h"
 #include "app/CommonPool.h"
 #include "app/DocumentTitle.h"
 #include "lang/ZuLanguageClass.h"
@@ -69,18 +70,6 @@ uint32 SampleFormatForBits(int32 bits) {
     if (bits <= 16)
         return media_raw_audio_format::B_AUDIO_SHORT;
     return media_raw_audio_format::B_AUDIO_FLOAT;
-}
-
-bool IsWritable(uint32 sample_format) {
-    switch (sample_format) {
-    case media_raw_audio_format::B_AUDIO_UCHAR:
-    case media_raw_audio_format::B_AUDIO_SHORT:
-    case media_raw_audio_format::B_AUDIO_INT:
-    case media_raw_audio_format::B_AUDIO_FLOAT:
-        return true;
-    default:
-        return false;
-    }
 }
 
 void SetGuessedType(const entry_ref& ref) {
@@ -206,7 +195,7 @@ media_format AudioSaver::TrackFormat() {
     media_raw_audio_format raw = RawAudioPart(Pool.format);
     if (raw.format == media_raw_audio_format::B_AUDIO_CHAR)
         raw.format = media_raw_audio_format::B_AUDIO_UCHAR;
-    if (!IsWritable(raw.format))
+    if (!AudioLoader::Converts(raw.format))
         raw.format = SampleFormatForBits(Pool.sample_bits);
     raw.frame_rate = Pool.frequency;
     raw.channel_count = uint32(int32(Pool.channels));
