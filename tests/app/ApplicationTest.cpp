@@ -119,6 +119,26 @@ TEST_F(ApplicationTest, OpensTheFileItIsStartedWithSavesWhenTheSavePanelAsksAndT
     EXPECT_EQ(Pool.main_window, nullptr);
 }
 
+TEST_F(ApplicationTest, AFileDroppedOnTheApplicationWithoutADocumentOpensInIt) {
+    const std::string path = WriteSound("dropped.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, 8000,
+                                        std::vector<int16>(300, 100));
+    auto* application = new LaunchedApplication();
+    bool loaded = false;
+    const bool quit = RunAsUser(application, {}, [&] {
+        WaitUntil([&] { return !application->IsLaunching(); });
+        BMessage drop('DATA');
+        entry_ref ref;
+        get_ref_for_path(path.c_str(), &ref);
+        drop.AddRef("refs", &ref);
+        application->PostMessage(&drop);
+        loaded = WaitUntil([] { return Pool.channels == 1 && Pool.size == 299; });
+        application->PostMessage(B_QUIT_REQUESTED);
+    });
+    delete application;
+    EXPECT_TRUE(loaded);
+    EXPECT_TRUE(quit);
+}
+
 // The close box quits the window, which then asks the application to quit.
 TEST_F(ApplicationTest, ClosingTheWindowQuitsTheApplication) {
     auto* application = new LaunchedApplication();
