@@ -50,7 +50,7 @@ const char* const txt[] = {
     nullptr,
 };
 
-const char* const version = "Version 0.8 (21 December 2026)";
+const char* const version = "Version 1.0 (21 December 2026)";
 const char* const web_address = "https://vexo.example.org";
 
 AboutView::AboutView(BBitmap* splash)

@@ -76,12 +76,16 @@ constexpr ContextItem kZoomItems[] = {
     {"ZOOM_FULL", 'zmFl', ALWAYS},      {"ZOOM_SELECTION", 'zmSl', A_SELECTION},
     {"ZOOM_LEFT", 'zmLf', A_SELECTION}, {"ZOOM_RIGHT", 'zmRg', A_SELECTION}};
 
-// Items labelled with their language texts and with their key bindings as shortcuts.
+// Items labelled with their language texts and with their key bindings as shortcuts. A menu
+// shows every shortcut with the Command key, so only menu bindings are shown: a plain key such
+// as Space for playing would read as Command+Space, which does something else.
 template <size_t Count>
 void AddContextItems(BMenu* menu, const ContextItem (&items)[Count], bool has_clip) {
     for (const ContextItem& entry : items) {
+        const bool shown = KeyBind.IsMenuItem(entry.key);
         auto* item = new BMenuItem(Language.get(entry.key), new BMessage(entry.code),
-                                   KeyBind.GetKey(entry.key), uint32(KeyBind.GetMod(entry.key)));
+                                   shown ? KeyBind.GetKey(entry.key) : 0,
+                                   shown ? uint32(KeyBind.GetMod(entry.key)) : 0);
         if (entry.need == A_SELECTION)
             item->SetEnabled(Pool.selection != NONE);
         else if (entry.need == A_CLIP)

@@ -9,6 +9,7 @@
 #include "app/PlayCookie.h"
 #include "edit/History.h"
 #include "edit/MyClipBoard.h"
+#include "keys/Shortcut.h"
 #include "lang/ZuLanguageClass.h"
 #include "settings/Preferences.h"
 #include "views/Cursors.h"
@@ -648,6 +649,9 @@ TEST_F(SampleViewToolsTest, TheZoomDragZoomsOutUpwardsInDownwardsAndPullsSideway
 TEST_F(SampleViewToolsTest, TheSecondaryButtonOpensTheContextMenuForTheWindow) {
     Document(1);
     play_cookie.pause = true;
+    // A menu shows shortcuts with Command: a plain key's binding is left out.
+    KeyBind.Install(false, "TRANSPORT_PLAYS", ' ', 0, 0, 0, 'Tpls');
+    KeyBind.Install(true, "SELECT_ALL", 'A', 0, 0, 0, 'SALL');
     const std::vector<MenuEntry> entries = OpenContextMenu(BPoint(100, kMiddleY));
     ASSERT_EQ(entries.size(), 16u);
     std::vector<std::string> labels;
@@ -666,6 +670,8 @@ TEST_F(SampleViewToolsTest, TheSecondaryButtonOpensTheContextMenuForTheWindow) {
         EXPECT_FALSE(entries[index].enabled) << labels[index];
     EXPECT_TRUE(entries[10].enabled);
     EXPECT_TRUE(entries[13].submenu);
+    EXPECT_EQ(entries[0].shortcut, "");
+    EXPECT_NE(entries[10].shortcut, "");
     // Choosing an item sends its command to the window.
     const BRect item = entries[10].frame;
     PostClick(OpenMenuWindows().at(0), MiddleOf(item));
