@@ -41,6 +41,25 @@ bool GetInfo(int count_command, int info_command, int32 index, SF_FORMAT_INFO* i
     return sf_command(nullptr, info_command, info, sizeof(*info)) == 0;
 }
 
+// The library's list with one entry moved to the front: what most users save, so that menus
+// listing the formats and codecs start with it (WAV, 16-bit PCM) rather than with the first
+// name in the alphabet (AIFF, signed 8-bit).
+bool GetInfoPreferredFirst(int count_command, int info_command, int preferred, int32 index,
+                           SF_FORMAT_INFO* info) {
+    int32 preferred_index = -1;
+    SF_FORMAT_INFO candidate{};
+    for (int32 entry = 0; GetInfo(count_command, info_command, entry, &candidate); entry++) {
+        if (candidate.format == preferred) {
+            preferred_index = entry;
+            break;
+        }
+    }
+    int32 library_index = index;
+    if (preferred_index >= 0)
+        library_index = index == 0 ? preferred_index : index - (index <= preferred_index ? 1 : 0);
+    return GetInfo(count_command, info_command, library_index, info);
+}
+
 } // namespace
 
 int32 SndfileFormats::CountMajors() {
@@ -52,11 +71,13 @@ int32 SndfileFormats::CountSubtypes() {
 }
 
 bool SndfileFormats::GetMajor(int32 index, SF_FORMAT_INFO* info) {
-    return GetInfo(SFC_GET_FORMAT_MAJOR_COUNT, SFC_GET_FORMAT_MAJOR, index, info);
+    return GetInfoPreferredFirst(SFC_GET_FORMAT_MAJOR_COUNT, SFC_GET_FORMAT_MAJOR, SF_FORMAT_WAV,
+                                 index, info);
 }
 
 bool SndfileFormats::GetSubtype(int32 index, SF_FORMAT_INFO* info) {
-    return GetInfo(SFC_GET_FORMAT_SUBTYPE_COUNT, SFC_GET_FORMAT_SUBTYPE, index, info);
+    return GetInfoPreferredFirst(SFC_GET_FORMAT_SUBTYPE_COUNT, SFC_GET_FORMAT_SUBTYPE,
+                                 SF_FORMAT_PCM_16, index, info);
 }
 
 media_file_format SndfileFormats::FileFormat(const SF_FORMAT_INFO& major) {

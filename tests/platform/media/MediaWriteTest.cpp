@@ -92,6 +92,16 @@ TEST_F(MediaWriteTest, TheFormatListHoldsLibsndfilesWritableFormats) {
     media_file_format wav = Writing::Found(SF_FORMAT_WAV);
     EXPECT_STREQ(wav.short_name, "wav-microsoft");
     EXPECT_STREQ(wav.file_extension, "wav");
+    // The lists start with what most sounds are saved as, and hold each entry once.
+    ASSERT_FALSE(names.empty());
+    EXPECT_EQ(names.front(), "WAV (Microsoft)");
+    EXPECT_EQ(std::count(names.begin(), names.end(), "WAV (Microsoft)"), 1);
+    EXPECT_EQ(std::count(names.begin(), names.end(), "AIFF (Apple/SGI)"), 1);
+    const std::vector<std::string> codecs = CodecNames(wav, RawAudio(44100, 2, 0));
+    ASSERT_FALSE(codecs.empty());
+    EXPECT_EQ(codecs.front(), "Signed 16 bit PCM");
+    EXPECT_EQ(std::count(codecs.begin(), codecs.end(), "Signed 16 bit PCM"), 1);
+    EXPECT_EQ(std::count(codecs.begin(), codecs.end(), "Signed 24 bit PCM"), 1);
 }
 
 TEST_F(MediaWriteTest, EncodersAreThoseThatWriteTheRateAndChannels) {
