@@ -1,7 +1,7 @@
 #include "app/AudioLoader.h"
 
 #include "app/CommonPool.h"
-#include "app/DocumentTitle.h"
+#include "app/DocumentWindow.h"
 #include "app/MyApplication.h"
 #include "app/PlayCookie.h"
 #include "edit/History.h"
@@ -129,7 +129,7 @@ bool IsAudio(media_type type) {
 
 bool AudioLoader::Load(const BMessage* refs, Moment moment) {
     const bool was_paused = play_cookie.pause;
-    Pool.channels = 0;
+    WithDocumentWindowLocked([] { Pool.channels = 0; });
     entry_ref ref;
     bool loaded = false;
     if (refs != nullptr && refs->FindRef("refs", 0, &ref) == B_OK)
@@ -147,8 +147,10 @@ bool AudioLoader::LoadFile(const entry_ref& ref, Moment moment) {
         return false;
     }
     SetDocumentTitle(ref.name);
-    Pool.update_draw = true;
-    Pool.update_index = true;
+    WithDocumentWindowLocked([] {
+        Pool.update_draw = true;
+        Pool.update_index = true;
+    });
     Pool.RedrawWindow();
     SilencePlayer();
 
@@ -162,19 +164,20 @@ bool AudioLoader::LoadFile(const entry_ref& ref, Moment moment) {
         Refuse("LOADING_NO_AUDIO");
         return false;
     }
-    const uint32 format_code = decoded.u.raw_audio.format;
     const int32 kept_channels = int32(std::min(file_channels, uint32(2)));
-    Pool.format = decoded;
-    Pool.sample_bits = int32(format_code & media_raw_audio_format::B_AUDIO_SIZE_MASK) * 8;
-    Pool.selection = NONE;
-    Pool.frequency = decoded.u.raw_audio.frame_rate;
-    Pool.size = frames - 1;
+    WithDocumentWindowLocked([&] {
+        Pool.format = decoded;
+        const uint32 format_code = decoded.u.raw_audio.format;
+        Pool.sample_bits = int32(format_code & media_raw_audio_format::B_AUDIO_SIZE_MASK) * 8;
+        Pool.selection = NONE;
+        Pool.frequency = decoded.u.raw_audio.frame_rate;
+        Pool.size = frames - 1;
+        free(Pool.sample_memory);
+        Pool.sample_memory = nullptr;
+        if (frames < int64(SIZE_MAX / 8 - 1024))
+            Pool.sample_memory = AllocateSamples(size_t(kept_channels * (frames - 1)) * 4 + 1024);
+    });
     Pool.StartProgress(Language.get("LOADING_FILE"), int32(std::min<int64>(frames - 1, INT32_MAX)));
-
-    free(Pool.sample_memory);
-    Pool.sample_memory = nullptr;
-    if (frames < int64(SIZE_MAX / 8 - 1024))
-        Pool.sample_memory = AllocateSamples(size_t(kept_channels * (frames - 1)) * 4 + 1024);
     if (Pool.sample_memory == nullptr || !ReadTrack(track, decoded)) {
         file.ReleaseAllTracks();
         Pool.HideProgress();
@@ -182,8 +185,7 @@ bool AudioLoader::LoadFile(const entry_ref& ref, Moment moment) {
         return false;
     }
     file.ReleaseAllTracks();
-    Pool.channels = kept_channels;
-    OpenDocument(moment);
+    OpenDocument(kept_channels, moment);
     be_roster->AddToRecentDocuments(&ref, MyApplication::kSignature);
     return true;
 }
@@ -288,16 +290,19 @@ void AudioLoader::Convert(const void* source, uint32 sample_format, int64 frames
     }
 }
 
-void AudioLoader::OpenDocument(Moment moment) {
-    Pool.pointer = 0;
-    Pool.r_sel_pointer = 0;
-    Pool.l_pointer = 0;
-    Pool.r_pointer = int64(Pool.size);
-    PointPlaybackAtDocument();
-    Pool.changed = false;
+void AudioLoader::OpenDocument(int32 channels, Moment moment) {
     Pool.HideProgress();
-    Pool.ResetIndexView();
-    Hist.Reset();
+    WithDocumentWindowLocked([channels] {
+        Pool.channels = channels;
+        Pool.pointer = 0;
+        Pool.r_sel_pointer = 0;
+        Pool.l_pointer = 0;
+        Pool.r_pointer = int64(Pool.size);
+        PointPlaybackAtDocument();
+        Pool.changed = false;
+        Pool.ResetIndexView();
+        Hist.Reset();
+    });
     if (moment == AT_LAUNCH && Prefs.play_on_load)
         Pool.PostToMainWindow(PLAY_FROM_START);
 }
@@ -305,13 +310,15 @@ void AudioLoader::OpenDocument(Moment moment) {
 // No document: the pool as CommonPool::Init leaves it, without sample memory or a format.
 void AudioLoader::CloseDocument() {
     SilencePlayer();
-    free(Pool.sample_memory);
-    Pool.sample_memory = nullptr;
-    Pool.Init();
-    Pool.format = media_format();
-    Pool.changed = false;
-    PointPlaybackAtDocument();
-    Hist.Reset();
+    WithDocumentWindowLocked([] {
+        free(Pool.sample_memory);
+        Pool.sample_memory = nullptr;
+        Pool.Init();
+        Pool.format = media_format();
+        Pool.changed = false;
+        PointPlaybackAtDocument();
+        Hist.Reset();
+    });
 }
 
 void AudioLoader::Refuse(const char* key) {
@@ -320,10 +327,12 @@ void AudioLoader::Refuse(const char* key) {
 }
 
 void AudioLoader::Finish(bool was_paused) {
-    Pool.update_draw = true;
-    Pool.update_cache = true;
-    Pool.update_index = true;
-    Pool.samples_changed = true;
+    WithDocumentWindowLocked([] {
+        Pool.update_draw = true;
+        Pool.update_cache = true;
+        Pool.update_index = true;
+        Pool.samples_changed = true;
+    });
     Pool.RedrawWindow();
     // A player made for the document's rate is as good as a new one, and making one takes long.
     if (Pool.player == nullptr || float(Pool.player_frequency) != float(Pool.frequency))

@@ -33,7 +33,7 @@ private:
     static bool LoadFile(const entry_ref& ref, Moment moment);
     static BMediaTrack* FindAudioTrack(BMediaFile& file, media_format* decoded);
     static bool ReadTrack(BMediaTrack* track, const media_format& decoded);
-    static void OpenDocument(Moment moment);
+    static void OpenDocument(int32 channels, Moment moment);
     static void CloseDocument();
     static void Refuse(const char* key);
     static void Finish(bool was_paused);

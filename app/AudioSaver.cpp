@@ -2,7 +2,7 @@
 
 #include "app/AudioLoader.h"
 #include "app/CommonPool.h"
-#include "app/DocumentTitle.h"
+#include "app/DocumentWindow.h"
 #include "lang/ZuLanguageClass.h"
 
 #include <Alert.h>
@@ -155,7 +155,7 @@ const char* AudioSaver::Write(const entry_ref& ref, int64 first, int64 last,
     Pool.HideProgress();
     if (!written)
         return "SAVE_ERROR";
-    Pool.changed = false;
+    WithDocumentWindowLocked([] { Pool.changed = false; });
     if (first == 0)
         SetDocumentTitle(ref.name);
     SetGuessedType(ref);

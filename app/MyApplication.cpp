@@ -23,6 +23,15 @@ const uint32 UPDATE_MENU = '_udm';
 
 const BRect kWindowFrame(50, 50, 800, 600);
 
+// A panel is a handler of its own window: taking the window's lock once lets the window finish
+// the message it may be handling for the panel before the panel goes.
+template <typename Panel> void DeletePanel(Panel*& panel) {
+    if (panel != nullptr && panel->Window()->Lock())
+        panel->Window()->Unlock();
+    delete panel;
+    panel = nullptr;
+}
+
 } // namespace
 
 MyApplication::MyApplication() : BApplication(kSignature) {
@@ -37,8 +46,8 @@ MyApplication::MyApplication() : BApplication(kSignature) {
 }
 
 MyApplication::~MyApplication() {
-    delete open_panel;
-    delete save_panel;
+    DeletePanel(open_panel);
+    DeletePanel(save_panel);
 }
 
 void MyApplication::MessageReceived(BMessage* message) {
@@ -134,8 +143,6 @@ MainWindow* MyApplication::LockWindow() const {
 void MyApplication::ForgetWindow() {
     window = nullptr;
     window_messenger = BMessenger();
-    delete open_panel;
-    open_panel = nullptr;
-    delete save_panel;
-    save_panel = nullptr;
+    DeletePanel(open_panel);
+    DeletePanel(save_panel);
 }

@@ -1,8 +1,4 @@
-#include "app/DocumentTitle.h"
-
-#include "app/CommonPool.h"
-
-#include <Window.h>
+#include "app/DocumentWindow.h"
 
 #include <string>
 
