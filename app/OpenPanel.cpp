@@ -97,14 +97,22 @@ void OpenPanel::SelectionChanged() {
     if (GetNextSelectedRef(&ref) != B_OK || BEntry(&ref, true).IsDirectory())
         return;
     preview = new BFileGameSound(&ref, false);
-    if (preview->InitCheck() != B_OK) {
-        delete preview;
-        preview = nullptr;
-        info_codec->SetText(Language.get("UNSUPPORTED"));
+    const status_t status = preview->InitCheck();
+    if (status == B_OK) {
+        play_button->SetEnabled(true);
+        DescribeAudioTrack(ref);
         return;
     }
-    play_button->SetEnabled(true);
-    DescribeAudioTrack(ref);
+    delete preview;
+    preview = nullptr;
+    // A good file whose preview finds the only sound output taken (by the editor's own player,
+    // say) is described all the same; only the codec gives way to the reason it cannot play.
+    if (status == B_BUSY) {
+        DescribeAudioTrack(ref);
+        info_codec->SetText(Language.get("PREVIEW_NO_OUTPUT"));
+    } else {
+        info_codec->SetText(Language.get("UNSUPPORTED"));
+    }
 }
 
 void OpenPanel::ClearPreview() {

@@ -48,7 +48,8 @@ status_t BFileGameSound::Open(const entry_ref* ref) {
     return OpenDevice();
 }
 
-// SDL converts the file's rate and channels to the device's.
+// SDL converts the file's rate and channels to the device's. A machine without a sound card
+// gets the dummy driver, so a device that does not open is one that is taken.
 status_t BFileGameSound::OpenDevice() {
     SDL_AudioSpec wanted{};
     wanted.freq = int(decoded.frame_rate);
@@ -59,7 +60,7 @@ status_t BFileGameSound::OpenDevice() {
     wanted.userdata = this;
     SDL_AudioSpec obtained{};
     device = std::make_unique<SdlAudioDevice>();
-    return device->Open(wanted, 0, nullptr, &obtained);
+    return device->Open(wanted, 0, nullptr, &obtained) == B_OK ? B_OK : B_BUSY;
 }
 
 status_t BFileGameSound::StartPlaying() {

@@ -25,7 +25,9 @@ public:
     BFileGameSound(const BFileGameSound&) = delete;
     BFileGameSound& operator=(const BFileGameSound&) = delete;
 
-    // Fails for a file that the media kit cannot decode.
+    // Fails with the media kit's error for a file that it cannot decode, and with B_BUSY for a
+    // file that decodes when no sound output can be opened for it (SDL's dummy driver and
+    // single-client outputs allow one device, which may be held by another player).
     status_t InitCheck() const { return status; }
 
     // Plays from the beginning.

@@ -6,6 +6,7 @@
 #include <Button.h>
 #include <FileGameSound.h>
 #include <MediaDefs.h>
+#include <SoundPlayer.h>
 #include <StringView.h>
 
 #include <sndfile.h>
@@ -168,6 +169,38 @@ TEST_F(OpenPanelTest, AFolderOrAFileThatCannotBePlayedLeavesNothingToPlay) {
     const Preview shown = Shown();
     EXPECT_TRUE(shown.enabled);
     EXPECT_EQ(shown.format, "16 bit 22.050 kHz mono") << "the unsupported line goes";
+}
+
+// The dummy driver, like a single-client output, lets one device open: a player holding it
+// leaves a good file nothing to play on, which is not the file's fault.
+TEST_F(OpenPanelTest, AGoodFileWithNoFreeOutputIsDescribedButCannotBePlayed) {
+    WriteSound("cd.wav", kWav16, 2, 44100);
+    folder.WriteFile("broken.wav", "RIFF and nothing more");
+    Open();
+    {
+        BSoundPlayer holder(nullptr, "holder");
+        ASSERT_EQ(holder.InitCheck(), B_OK);
+        ClickRow("cd.wav");
+        Preview shown = Shown();
+        EXPECT_EQ(shown.codec, "PREVIEW_NO_OUTPUT");
+        EXPECT_EQ(shown.format, "16 bit 44.100 kHz stereo");
+        EXPECT_FALSE(shown.enabled);
+        EXPECT_FALSE(shown.exists);
+        Play();
+        EXPECT_EQ(Shown().label, "PLAY") << "a disabled button starts nothing";
+
+        ClickRow("broken.wav");
+        shown = Shown();
+        EXPECT_EQ(shown.codec, "UNSUPPORTED") << "a taken output does not excuse a bad file";
+        EXPECT_EQ(shown.format, "");
+        EXPECT_FALSE(shown.enabled);
+    }
+    ClickRow("cd.wav");
+    const Preview shown = Shown();
+    EXPECT_EQ(shown.codec, "Signed 16 bit PCM") << "the output is free again";
+    EXPECT_TRUE(shown.enabled);
+    Play();
+    EXPECT_TRUE(Shown().playing);
 }
 
 TEST_F(OpenPanelTest, ThePlayButtonStartsAndStopsThePreview) {

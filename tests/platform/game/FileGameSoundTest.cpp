@@ -2,6 +2,7 @@
 
 #include <EntryRef.h>
 
+#include "ScopedVariable.h"
 #include "TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -144,6 +145,31 @@ TEST_F(FileGameSoundTest, InitCheckFailsForWhatIsNoSound) {
     }
     BFileGameSound no_file(nullptr, false);
     EXPECT_NE(no_file.InitCheck(), B_OK);
+}
+
+// SDL's dummy driver, like a single-client output, opens one device at a time (the disk driver
+// opens any number).
+TEST_F(FileGameSoundTest, InitCheckTellsATakenOutputFromAFileThatIsNoSound) {
+    ScopedVariable dummy("SDL_AUDIODRIVER", "dummy");
+    entry_ref good = SoundFile("good.wav", 2205);
+    folder.WriteFile("notes.txt", "Only words in here, no sound at all.\n");
+    entry_ref words = Ref("notes.txt");
+    {
+        BFileGameSound holder(&good, false);
+        ASSERT_EQ(holder.InitCheck(), B_OK);
+        ASSERT_EQ(holder.StartPlaying(), B_OK);
+        BFileGameSound waiting(&good, false);
+        EXPECT_EQ(waiting.InitCheck(), B_BUSY);
+        EXPECT_EQ(waiting.StartPlaying(), B_BUSY);
+        EXPECT_FALSE(waiting.IsPlaying());
+        BFileGameSound no_sound(&words, false);
+        EXPECT_NE(no_sound.InitCheck(), B_OK);
+        EXPECT_NE(no_sound.InitCheck(), B_BUSY) << "a bad file is bad, free device or not";
+        EXPECT_TRUE(holder.IsPlaying());
+        EXPECT_TRUE(WaitUntilStopped(holder)) << "the sound that holds the device plays to its end";
+    }
+    BFileGameSound later(&good, false);
+    EXPECT_EQ(later.InitCheck(), B_OK) << "the device is free again";
 }
 
 } // namespace
