@@ -1,5 +1,7 @@
 #include "analysis/SampleScopeView.h"
 
+#include <OS.h>
+
 namespace {
 
 constexpr rgb_color kBlack = {0, 0, 0, 255};
@@ -7,6 +9,9 @@ constexpr rgb_color kLeftAxis = {160, 0, 0, 255};
 constexpr rgb_color kLeftTrace = {255, 80, 0, 255};
 constexpr rgb_color kRightAxis = {0, 0, 160, 255};
 constexpr rgb_color kRightTrace = {0, 80, 255, 255};
+// How late the player's next buffer may come before the trace goes flat: the player's thread
+// is not woken to the microsecond.
+constexpr bigtime_t kBufferLateness = 50000;
 
 } // namespace
 
@@ -20,7 +25,28 @@ void SampleScopeView::SetSample(int32 index, float left, float right) noexcept {
     right_samples[index] = right;
 }
 
+void SampleScopeView::BufferSet(bigtime_t duration) noexcept {
+    played_out_at = system_time() + duration + kBufferLateness;
+    buffers++;
+}
+
+// A new buffer is always drawn once, however short it was.
+bool SampleScopeView::PlayedOut(uint32 latest_buffer) const {
+    return latest_buffer == drawn_buffers && system_time() >= played_out_at;
+}
+
+void SampleScopeView::EmptySamples() {
+    for (int32 index = 0; index < kSamples; index++) {
+        left_samples[index] = 0;
+        right_samples[index] = 0;
+    }
+}
+
 void SampleScopeView::Draw(BRect) {
+    const uint32 latest_buffer = buffers;
+    if (PlayedOut(latest_buffer))
+        EmptySamples();
+    drawn_buffers = latest_buffer;
     const BRect bounds = Bounds();
     SetHighColor(kBlack);
     FillRect(bounds);
@@ -40,10 +66,8 @@ void SampleScopeView::DrawChannel(Relaxed<float>* samples, float centre, float a
     SetHighColor(trace);
     MovePenTo(0, centre - amplitude * samples[0]);
     const float width = bounds.right - bounds.left;
-    for (int32 index = 0; index < kSamples; index++) {
+    for (int32 index = 0; index < kSamples; index++)
         StrokeLine(BPoint(width * index / kSamples, centre - amplitude * samples[index]));
-        samples[index] = 0;
-    }
 }
 
 void SampleScopeView::Pulse() {

@@ -12,12 +12,26 @@
 #include <TempFolder.h>
 
 #include <atomic>
+#include <cmath>
 #include <functional>
 
 namespace {
 
 constexpr bigtime_t kWaitStep = 1000;
 constexpr int32 kDocumentFrames = 44100;
+
+using SampleAt = std::function<float(int64 frame, int32 channel)>;
+
+float LeftAndRightLevels(int64, int32 channel) {
+    return channel == 0 ? -0.5f : 0.25f;
+}
+
+// 0.6 of full scale, 440 Hz on the left and 660 Hz on the right at 44100 Hz: a whole number of
+// periods in the document, so that looping it keeps both waves whole.
+float Sines(int64 frame, int32 channel) {
+    const double frequency = channel == 0 ? 440 : 660;
+    return float(0.6 * std::sin(2 * M_PI * frequency * double(frame) / kDocumentFrames));
+}
 
 // A filter's live preview, as far as the analyzers can tell: it turns the sound upside down.
 void Invert(float* buffer, uint32 count, void*) {
@@ -29,8 +43,8 @@ void CountBuffer(float*, uint32, void* cookie) {
     static_cast<std::atomic<int32>*>(cookie)->fetch_add(1);
 }
 
-// A looping player on the dummy driver playing a document of constant left -0.5 and right 0.25,
-// with a hook after every analyzer slot that counts the buffers.
+// A looping player on the dummy driver playing a document, by default of constant left -0.5 and
+// right 0.25, with a hook after every analyzer slot that counts the buffers.
 class AnalyzerPlayback : public AnalyzerTest {
 protected:
     void TearDown() override {
@@ -43,10 +57,10 @@ protected:
         AnalyzerTest::TearDown();
     }
 
-    void Play(int32 buffer_bytes) {
+    void Play(int32 buffer_bytes, const SampleAt& sample = LeftAndRightLevels) {
         for (int64 frame = 0; frame < kDocumentFrames; frame++) {
-            Pool.sample_memory[2 * frame] = -0.5f;
-            Pool.sample_memory[2 * frame + 1] = 0.25f;
+            Pool.sample_memory[2 * frame] = sample(frame, 0);
+            Pool.sample_memory[2 * frame + 1] = sample(frame, 1);
         }
         Prefs.buffer_size = buffer_bytes;
         Pool.InitBufferPlayer(44100);
@@ -101,6 +115,37 @@ TEST_F(AnalyzerPlayback, AnalyzersSeeTheBufferTheFiltersLeft) {
         EXPECT_EQ(scope.Pixel(100, 81), (rgb_color{0, 80, 255, 255}));
     });
     Pool.RemovePlayHook(Invert, 0);
+}
+
+// As in the editor: the scope with its pulse, and the player's buffers of the default size, each
+// lasting almost four pulses. Whenever one looks, the scope shows the sines 0.6 of the 25 rows
+// of full scale either side of its axes (rows 25 and 75); soon after the sound stops, flat lines.
+TEST_F(AnalyzerPlayback, TheScopeShowsTheSoundAllTheTimeItPlays) {
+    constexpr rgb_color kLeftTrace = {255, 80, 0, 255};
+    constexpr rgb_color kRightTrace = {0, 80, 255, 255};
+    auto* scope = new SampleScopeWindow;
+    WindowDriver driver(scope);
+    Play(kDefaultBufferSize, Sines);
+    ASSERT_TRUE(WaitForBuffers(1));
+    for (int32 look = 0; look < 24; look++) {
+        SCOPED_TRACE(look);
+        snooze(17000);
+        driver.InWindow([&] {
+            const auto [left_top, left_bottom] = RowsOf(driver.Pixels(), kLeftTrace);
+            EXPECT_NEAR(left_top, 10, 1);
+            EXPECT_NEAR(left_bottom, 40, 1);
+            const auto [right_top, right_bottom] = RowsOf(driver.Pixels(), kRightTrace);
+            EXPECT_NEAR(right_top, 60, 1);
+            EXPECT_NEAR(right_bottom, 90, 1);
+        });
+    }
+    Pool.StopPlaying();
+    // A buffer's time, the time a next one may be late, and two pulses.
+    snooze(186000 + 50000 + 100000);
+    driver.InWindow([&] {
+        EXPECT_EQ(RowsOf(driver.Pixels(), kLeftTrace), (std::pair{25, 25}));
+        EXPECT_EQ(RowsOf(driver.Pixels(), kRightTrace), (std::pair{75, 75}));
+    });
 }
 
 TEST_F(AnalyzerPlayback, AClosedScopeLeavesLaterBuffersToTheOthers) {

@@ -2,6 +2,7 @@
 
 #include "app/CommonPool.h"
 
+#include <Bitmap.h>
 #include <OS.h>
 
 std::vector<float> StereoBuffer(int32 frames, float left, float right) {
@@ -39,6 +40,21 @@ int32 SlotOf(const void* cookie) {
             return slot;
     }
     return -1;
+}
+
+std::pair<int32, int32> RowsOf(const BBitmap* pixels, rgb_color colour) {
+    std::pair<int32, int32> rows{-1, -1};
+    const BRect bounds = pixels->Bounds();
+    for (int32 y = 0; y <= int32(bounds.bottom); y++) {
+        for (int32 x = 0; x <= int32(bounds.right); x++) {
+            if (PixelAt(pixels, x, y) != colour)
+                continue;
+            if (rows.first < 0)
+                rows.first = y;
+            rows.second = y;
+        }
+    }
+    return rows;
 }
 
 void AnalyzerTest::SetUp() {

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
+#include <utility>
 #include <vector>
 
 inline void PrintTo(const rgb_color& color, std::ostream* stream) {
@@ -27,6 +28,8 @@ void CloseAndWait(BWindow* window);
 void QuitByCode(BWindow* window);
 // The slot whose hook has the cookie, or -1.
 int32 SlotOf(const void* cookie);
+// The first and the last row with a pixel of the colour, or (-1, -1).
+std::pair<int32, int32> RowsOf(const BBitmap* pixels, rgb_color colour);
 
 // An analyzer window without its pulse, so that its display is drawn only when the test says so:
 // when the window handles a redraw request or a message the test posts, or on a pulse the

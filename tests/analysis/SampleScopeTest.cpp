@@ -3,6 +3,8 @@
 #include "analysis/SampleScopeView.h"
 #include "analysis/SampleScopeWindow.h"
 
+#include <OS.h>
+
 #include <limits>
 
 namespace {
@@ -19,6 +21,9 @@ constexpr int32 kRightCentre = 75;
 
 class Scope : public Analyzer<SampleScopeWindow> {
 public:
+    // Waits until a buffer of 256 frames (5.8 ms at 44100 Hz) has played out, with the 50 ms a
+    // next buffer may be late.
+    static void PlayOut() { snooze(5800 + 50000 + 5000); }
     // Whether any pixel of the rows has the colour.
     bool RowsShow(int32 first, int32 last, rgb_color colour) const {
         for (int32 y = first; y <= last; y++) {
@@ -33,7 +38,7 @@ public:
 
 using SampleScopeTest = AnalyzerTest;
 
-TEST_F(SampleScopeTest, TheLeftChannelIsDrawnAboveTheRightAndFlatOnceDrawn) {
+TEST_F(SampleScopeTest, TheLeftChannelIsDrawnAboveTheRightAndFlatOncePlayedOut) {
     Scope scope;
     scope.Play(StereoBuffer(256, 0.8f, -0.4f));
     EXPECT_EQ(scope.Pixel(0, kLeftCentre - 20), kLeftTrace);
@@ -48,6 +53,7 @@ TEST_F(SampleScopeTest, TheLeftChannelIsDrawnAboveTheRightAndFlatOnceDrawn) {
     EXPECT_FALSE(scope.RowsShow(0, 50, kRightTrace) || scope.RowsShow(0, 50, kRightAxis));
     EXPECT_FALSE(scope.RowsShow(51, 100, kLeftTrace) || scope.RowsShow(51, 100, kLeftAxis));
 
+    Scope::PlayOut();
     scope.Pulse();
     EXPECT_EQ(scope.Pixel(100, kLeftCentre), kLeftTrace) << "no new buffer: flat";
     EXPECT_EQ(scope.Pixel(100, kRightCentre), kRightTrace);
@@ -77,6 +83,7 @@ TEST_F(SampleScopeTest, SamplesBeyondFullScaleOrNotNumbersAreDrawnWithoutHarm) {
         scope.Play(StereoBuffer(256, sample, -sample));
         scope.Pulse();
     }
+    Scope::PlayOut();
     scope.Pulse();
     EXPECT_EQ(scope.Pixel(100, kLeftCentre), kLeftTrace);
     EXPECT_EQ(scope.Pixel(100, kRightCentre), kRightTrace);
