@@ -11,10 +11,14 @@
 #include <fstream>
 #include <system_error>
 
+#include <unistd.h>
+
 namespace {
 
 constexpr const char* kFileName = "vexo.desktop";
 constexpr const char* kProgramName = "vexo";
+constexpr const char* kIconFile = "Bitmaps/VexoIcon.png";
+constexpr const char* kThemeIcon = "audio-x-generic";
 
 // What the media kit reads, as the shared MIME database names it.
 constexpr const char* kAudioTypes =
@@ -68,6 +72,14 @@ std::string ExecutablePath() {
     return folder.Path();
 }
 
+// The program's image beside the executable, or the desktop's usual one for sound files.
+std::string IconPath() {
+    BPath icon;
+    if (RunTimePath(kIconFile, &icon) != B_OK || access(icon.Path(), R_OK) != 0)
+        return kThemeIcon;
+    return icon.Path();
+}
+
 } // namespace
 
 std::string DesktopEntry::Path() {
@@ -77,7 +89,8 @@ std::string DesktopEntry::Path() {
     return data_home + "/applications/" + kFileName;
 }
 
-std::string DesktopEntry::Text(const std::string& executable, const char* comment) {
+std::string DesktopEntry::Text(const std::string& executable, const std::string& icon,
+                               const char* comment) {
     return std::string("[Desktop Entry]\n"
                        "Type=Application\n"
                        "Name=Vexo\n"
@@ -87,7 +100,9 @@ std::string DesktopEntry::Text(const std::string& executable, const char* commen
            "Exec=" +
            QuotedArgument(executable) +
            " %F\n"
-           "Icon=audio-x-generic\n"
+           "Icon=" +
+           icon +
+           "\n"
            "Terminal=false\n"
            "Categories=AudioVideo;Audio;AudioVideoEditing;\n"
            "MimeType=" +
@@ -105,7 +120,7 @@ status_t DesktopEntry::Install(bool replace) {
     const std::filesystem::path partial = path.string() + ".partial";
     {
         std::ofstream file(partial, std::ios::binary | std::ios::trunc);
-        file << Text(ExecutablePath(), Language.get("DESKTOP_COMMENT"));
+        file << Text(ExecutablePath(), IconPath(), Language.get("DESKTOP_COMMENT"));
         if (!file.flush()) {
             std::filesystem::remove(partial, error);
             return B_IO_ERROR;

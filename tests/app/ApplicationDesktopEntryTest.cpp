@@ -11,12 +11,13 @@
 namespace {
 
 TEST(DesktopEntry, NamesTheExecutableTheAudioTypesAndAnIcon) {
-    const std::string text = DesktopEntry::Text("/opt/my \"tools\"/100% vexo", "Edit\nsounds");
+    const std::string text = DesktopEntry::Text("/opt/my \"tools\"/100% vexo",
+                                                "/opt/Bitmaps/VexoIcon.png", "Edit\nsounds");
     EXPECT_NE(text.find("[Desktop Entry]\nType=Application\nName=Vexo\n"), std::string::npos);
     EXPECT_NE(text.find("\nComment=Edit\\nsounds\n"), std::string::npos);
     EXPECT_NE(text.find("\nExec=\"/opt/my \\\"tools\\\"/100%% vexo\" %F\n"), std::string::npos)
         << text;
-    EXPECT_NE(text.find("\nIcon="), std::string::npos);
+    EXPECT_NE(text.find("\nIcon=/opt/Bitmaps/VexoIcon.png\n"), std::string::npos);
     for (const char* type : {"audio/x-wav;", "audio/flac;", "audio/mpeg;", "audio/ogg;"})
         EXPECT_NE(text.find(type), std::string::npos) << type;
     EXPECT_NE(text.find("\nMimeType=audio/"), std::string::npos);
