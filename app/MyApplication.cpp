@@ -23,11 +23,8 @@ const uint32 UPDATE_MENU = '_udm';
 
 const BRect kWindowFrame(50, 50, 800, 600);
 
-// A panel is a handler of its own window: taking the window's lock once lets the window finish
-// the message it may be handling for the panel before the panel goes.
+// Each panel leaves its window under the window's lock as it goes.
 template <typename Panel> void DeletePanel(Panel*& panel) {
-    if (panel != nullptr && panel->Window()->Lock())
-        panel->Window()->Unlock();
     delete panel;
     panel = nullptr;
 }

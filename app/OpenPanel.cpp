@@ -55,12 +55,16 @@ OpenPanel::OpenPanel(BHandler* target)
 
 // The window may be gone already (quit by whoever showed it), which only its messenger can tell
 // without touching it; the sound and the timer are ours either way.
+// The window may be handling a message for the panel: leave it under its lock, before any of
+// the panel's members go.
 OpenPanel::~OpenPanel() {
     const bool locked = window_messenger.LockTarget();
     delete label_timer;
     delete preview;
-    if (locked)
+    if (locked) {
+        Window()->RemoveHandler(this);
         Window()->Unlock();
+    }
 }
 
 // The play button takes the place of the cancel button at the left edge, and the two lines

@@ -44,7 +44,8 @@ template <typename Item> Item* MarkedItem(BMenuField* field) {
 
 SavePanel::SavePanel(BHandler* target)
     : BFilePanel(B_SAVE_PANEL, nullptr, nullptr, B_FILE_NODE, false, nullptr, nullptr, true, true),
-      destination(target != nullptr ? BMessenger(target) : be_app_messenger) {
+      destination(target != nullptr ? BMessenger(target) : be_app_messenger),
+      window_messenger(Window()) {
     BWindow* window = Window();
     BAutolock lock(window);
     window->AddHandler(this);
@@ -101,6 +102,15 @@ BMenuField* SavePanel::AddMenuField(BRect frame, const char* name) {
     field->SetDivider(kMenuDivider);
     PanelLayout::Background(Window())->AddChild(field);
     return field;
+}
+
+// The window may be handling a message for the panel: leave it under its lock, before any of
+// the panel's members go.
+SavePanel::~SavePanel() {
+    if (window_messenger.LockTarget()) {
+        Window()->RemoveHandler(this);
+        Window()->Unlock();
+    }
 }
 
 void SavePanel::BuildFormatMenu() {

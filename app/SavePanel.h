@@ -21,6 +21,7 @@ public:
     static constexpr uint32 kCodecChosen = 'sfps';
 
     explicit SavePanel(BHandler* target);
+    ~SavePanel() override;
 
     void BuildFormatMenu();
     void BuildAudioMenu();
@@ -40,4 +41,6 @@ private:
 
     // The panel sends to itself, so that it can add its choices; this is where it passes on.
     BMessenger destination;
+    // The panel's window, reached without touching it once it may be gone.
+    const BMessenger window_messenger;
 };
