@@ -11,10 +11,14 @@
 #include <algorithm>
 #include <cmath>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <thread>
 #include <future>
+
+// Last: Xlib's macros (None, Status, True…) would clash with names above.
+#include <X11/Xlib.h>
 
 namespace {
 
@@ -79,6 +83,17 @@ bool IsDisplayNamed() {
     const char* x11 = getenv("DISPLAY");
     const char* wayland = getenv("WAYLAND_DISPLAY");
     return (x11 != nullptr && x11[0] != '\0') || (wayland != nullptr && wayland[0] != '\0');
+}
+
+// Xlib's own handler ends the process on any error. Errors reach the program long after the
+// request, mostly about a window that is already gone; each is told once and the program goes on.
+int ReportXError(Display* display, XErrorEvent* error) {
+    char text[160] = "";
+    XGetErrorText(display, error->error_code, text, sizeof text);
+    fprintf(stderr, "X error %d (%s) in request %d.%d on resource 0x%lx; carrying on\n",
+            int(error->error_code), text, int(error->request_code), int(error->minor_code),
+            static_cast<unsigned long>(error->resourceid));
+    return 0;
 }
 
 } // namespace
@@ -170,8 +185,11 @@ void SdlDisplay::StartVideo() {
     }
     // SDL would draw window surfaces through OpenGL; X11's own shared-memory images update
     // just the changed rectangles and load no GL driver. Other drivers need SDL's way.
-    if (std::strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0)
+    // SDL's own error handler (set when its video starts) passes errors on to Xlib's.
+    if (std::strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0) {
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        XSetErrorHandler(ReportXError);
+    }
     SDL_StartTextInput();
     init_status = B_OK;
 }

@@ -24,6 +24,9 @@
 #include <thread>
 #include <vector>
 
+// Last: Xlib's macros (None, Status, True…) would clash with names above.
+#include <SDL_syswm.h>
+
 namespace {
 
 constexpr bigtime_t kPatience = 10000000; // what a test waits for a message before it fails
@@ -939,6 +942,42 @@ TEST_F(SdlDisplayProcessTest, RequestsAfterShutdownAreIgnored) {
             exit(ignored ? 0 : 1);
         },
         testing::ExitedWithCode(0), "");
+}
+
+TEST_F(SdlDisplayProcessTest, AnXErrorAboutAWindowThatIsGoneIsToldAndSurvived) {
+    if (!HasDisplay())
+        GTEST_SKIP() << "no virtual display of the test command";
+    EXPECT_EXIT(
+        {
+            setenv("SDL_VIDEODRIVER", "x11", 1);
+            SdlDisplay display;
+            NativeWindowSpec description;
+            description.frame = BRect(10, 10, 19, 19);
+            const uint32 sdl_window =
+                display.SdlWindowIdForTest(display.CreateWindow(description, BMessenger()));
+            // An event sent to a window destroyed just before, through SDL's own connection.
+            const bool ran = display.RunOnServerThreadForTest([&] {
+                SDL_SysWMinfo info;
+                SDL_VERSION(&info.version);
+                if (!SDL_GetWindowWMInfo(SDL_GetWindowFromID(sdl_window), &info))
+                    return;
+                Display* x = info.info.x11.display;
+                const ::Window gone =
+                    XCreateSimpleWindow(x, DefaultRootWindow(x), 0, 0, 1, 1, 0, 0, 0);
+                XDestroyWindow(x, gone);
+                XEvent event{};
+                event.xclient.type = ClientMessage;
+                event.xclient.window = gone;
+                event.xclient.format = 32;
+                XSendEvent(x, gone, False, NoEventMask, &event);
+                XSync(x, False);
+            });
+            fprintf(stderr, "still running\n");
+            exit(ran ? 0 : 1);
+        },
+        testing::ExitedWithCode(0),
+        "X error 3 \\(BadWindow.*\\) in request 25\\.0 on resource 0x[0-9a-f]+; carrying on"
+        "\n(.|\n)*still running");
 }
 
 } // namespace
