@@ -1,5 +1,7 @@
 #include "app/SavePanel.h"
 
+#include "app/AudioSaver.h"
+
 #include "app/CodecMenuItem.h"
 #include "app/CommonPool.h"
 #include "app/FileFormatMenuItem.h"
@@ -138,6 +140,10 @@ void SavePanel::BuildAudioMenu() {
         media_format raw_audio;
         raw_audio.type = B_MEDIA_RAW_AUDIO;
         raw_audio.u.raw_audio = media_raw_audio_format::wildcard;
+        // The codec that stores the document's samples as they are comes first in the user's
+        // eye: it is marked, so that saving keeps the sound's resolution unless told otherwise.
+        const uint32 document_format = AudioSaver::TrackFormat().u.raw_audio.format;
+        BMenuItem* keeping = nullptr;
         int32 cookie = 0;
         media_format encoded;
         media_codec_info codec;
@@ -145,12 +151,14 @@ void SavePanel::BuildAudioMenu() {
             auto* item = new CodecMenuItem(codec);
             item->SetTarget(this);
             menu->AddItem(item);
+            if (keeping == nullptr && encoded.u.encoded_audio.output.format == document_format)
+                keeping = item;
         }
-    }
-    if (BMenuItem* first = menu->ItemAt(0)) {
-        codec_field->SetEnabled(true);
-        MarkAndInvoke(first);
-        return;
+        if (BMenuItem* marked = keeping != nullptr ? keeping : menu->ItemAt(0)) {
+            codec_field->SetEnabled(true);
+            MarkAndInvoke(marked);
+            return;
+        }
     }
     auto* none = new BMenuItem(Language.get("NONE_AVAILABLE"), nullptr);
     menu->AddItem(none);

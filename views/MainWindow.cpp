@@ -864,6 +864,8 @@ MainWindow::Outcome MainWindow::ShowSavePanel(BMessage* message, const char* tit
     if (!LockOrRetry(panel_window, message))
         return CARRIED_OUT;
     panel_window->SetTitle(Language.get(title_key));
+    // The codec menu marks the codec that keeps this document's samples.
+    application->save_panel->BuildAudioMenu();
     application->save_panel->Show();
     panel_window->Unlock();
     return CARRIED_OUT;

@@ -71,6 +71,8 @@ status_t get_next_encoder(int32* cookie, const media_file_format* file_format,
         *output = media_format();
         output->type = B_MEDIA_ENCODED_AUDIO;
         output->u.encoded_audio.output = raw_input;
+        // The samples the codec keeps, as raw audio: what a caller compares with its own.
+        output->u.encoded_audio.output.format = SndfileFormats::NearestRawFormat(subtype.format);
         output->u.encoded_audio.encoding = uint32(subtype.format);
         (*cookie)++;
         return B_OK;

@@ -118,6 +118,32 @@ TEST_F(SavePanelTest, TheMenusListWhatTheMediaServicesWrite) {
     EXPECT_EQ(codec->pretty_name, CodecNamesFor(formats[0])[0]);
 }
 
+TEST_F(SavePanelTest, TheCodecThatKeepsTheDocumentsSamplesIsMarked) {
+    struct Case {
+        uint32 sample_format;
+        const char* codec;
+    };
+    const Case cases[] = {
+        {media_raw_audio_format::B_AUDIO_SHORT, "Signed 16 bit PCM"},
+        {media_raw_audio_format::B_AUDIO_FLOAT, "32 bit float"},
+        {media_raw_audio_format::B_AUDIO_UCHAR, "Unsigned 8 bit PCM"},
+        // Signed 8-bit is written unsigned.
+        {media_raw_audio_format::B_AUDIO_CHAR, "Unsigned 8 bit PCM"},
+        {media_raw_audio_format::B_AUDIO_INT, "Signed 24 bit PCM"},
+    };
+    const media_format saved_format = Pool.format;
+    ASSERT_EQ(Marked(FormatMenu()), "WAV (Microsoft)");
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.codec);
+        Pool.format = media_format();
+        Pool.format.type = B_MEDIA_RAW_AUDIO;
+        Pool.format.u.raw_audio.format = test.sample_format;
+        Inspect([&] { panel->BuildAudioMenu(); });
+        EXPECT_EQ(Marked(CodecMenu()), test.codec);
+    }
+    Pool.format = saved_format;
+}
+
 TEST_F(SavePanelTest, ChoosingAnotherFormatRebuildsTheCodecMenu) {
     const std::vector<media_file_format> formats = WritableFormats();
     // A format whose codecs differ from the first one's, so that a rebuild shows.
