@@ -6,7 +6,10 @@
 
 #include <SDL.h>
 
+#include <fcntl.h>
+#include <poll.h>
 #include <pthread.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -18,7 +21,7 @@
 #include <future>
 
 // Last: Xlib's macros (None, Status, True…) would clash with names above.
-#include <X11/Xlib.h>
+#include <SDL_syswm.h>
 
 namespace {
 
@@ -141,8 +144,7 @@ void SdlDisplay::Serve(std::promise<void> started) {
         return;
     while (!stopping) {
         SDL_Event event;
-        if (SDL_WaitEventTimeout(&event, translator->WaitLimit(kLongestWait)) == 1 &&
-            event.type != wake_event)
+        if (NextEvent(&event, translator->WaitLimit(kLongestWait)) && event.type != wake_event)
             translator->Translate(event);
         translator->Idle();
         RunRequests();
@@ -189,9 +191,55 @@ void SdlDisplay::StartVideo() {
     if (std::strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0) {
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         XSetErrorHandler(ReportXError);
+        WaitOnXConnection();
     }
     SDL_StartTextInput();
     init_status = B_OK;
+}
+
+// While SDL waits for events itself, an event pushed from another thread makes it send an X
+// event to its newest window, through a second connection of its own. The display's thread may
+// destroy that window before the X server comes to the event, and the event then fails. So on
+// X11 the display's thread waits itself, for the X connection or a byte on a pipe of its own.
+void SdlDisplay::WaitOnXConnection() {
+    SDL_Window* probe = SDL_CreateWindow("", 0, 0, 1, 1, SDL_WINDOW_HIDDEN);
+    if (probe == nullptr)
+        return;
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    int ends[2];
+    if (SDL_GetWindowWMInfo(probe, &info) && info.subsystem == SDL_SYSWM_X11 &&
+        pipe2(ends, O_NONBLOCK | O_CLOEXEC) == 0) {
+        x_connection = ConnectionNumber(info.info.x11.display);
+        wake_read = ends[0];
+        wake_write = ends[1];
+    }
+    SDL_DestroyWindow(probe);
+}
+
+bool SdlDisplay::NextEvent(SDL_Event* event, int32 limit) {
+    if (wake_read < 0)
+        return SDL_WaitEventTimeout(event, limit) == 1;
+    // Polling reads everything the X connection holds, so the wait below misses nothing.
+    if (SDL_PollEvent(event) == 1)
+        return true;
+    pollfd sources[] = {{x_connection, POLLIN, 0}, {wake_read, POLLIN, 0}};
+    poll(sources, 2, limit);
+    char drained[64];
+    while (read(wake_read, drained, sizeof drained) > 0) {
+    }
+    return SDL_PollEvent(event) == 1;
+}
+
+void SdlDisplay::Wake() {
+    if (wake_write >= 0) {
+        const char byte = 0;
+        (void)!write(wake_write, &byte, 1);
+        return;
+    }
+    SDL_Event event{};
+    event.type = wake_event;
+    SDL_PushEvent(&event);
 }
 
 void SdlDisplay::StopVideo() {
@@ -200,6 +248,11 @@ void SdlDisplay::StopVideo() {
         std::lock_guard guard(requests_lock);
         accepting = false;
         requests.clear();
+        for (int* end : {&wake_read, &wake_write}) {
+            if (*end >= 0)
+                close(*end);
+            *end = -1;
+        }
     }
     {
         std::lock_guard guard(staging_lock);
@@ -220,9 +273,7 @@ bool SdlDisplay::Queue(std::function<void()> request) {
     requests.push_back(std::move(request));
     if (!wake_pending) {
         wake_pending = true;
-        SDL_Event event{};
-        event.type = wake_event;
-        SDL_PushEvent(&event);
+        Wake();
     }
     return true;
 }

@@ -15,11 +15,13 @@ class SdlEventTranslator;
 class SdlStagingImage;
 class SdlWindow;
 struct SDL_Cursor;
+union SDL_Event;
 
 // Real windows on X11 or Wayland through SDL. One thread of the display's own initialises SDL's
 // video and makes every SDL video call; the other threads queue their requests to it and wake it
-// with an SDL event. Creating a window or a cursor waits for the answer, the rest does not;
-// Present copies the pixels before it returns and leaves the drawing to the display's thread.
+// (on X11 through a pipe of its own, elsewhere with an SDL event). Creating a window or a cursor
+// waits for the answer, the rest does not; Present copies the pixels before it returns and
+// leaves the drawing to the display's thread.
 //
 // Without a display SDL would quietly fall back on its offscreen driver; that counts as no
 // display unless SDL_VIDEODRIVER asks for it, so that the offscreen driver stays available for
@@ -87,6 +89,9 @@ private:
     void Serve(std::promise<void> started);
     void StartVideo();
     void StopVideo();
+    void WaitOnXConnection();
+    bool NextEvent(SDL_Event* event, int32 limit);
+    void Wake();
     bool Queue(std::function<void()> request);
     void RunRequests();
     template <typename Result> Result Ask(std::function<Result()> question, Result fallback);
@@ -109,6 +114,10 @@ private:
     std::deque<std::function<void()>> requests;
     bool accepting = false;
     bool wake_pending = false;
+    // On X11: the display's thread waits on the X connection and this pipe (see NextEvent).
+    int x_connection = -1;
+    int wake_read = -1;
+    int wake_write = -1;
 
     // The display's thread only.
     bool stopping = false;

@@ -13,6 +13,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
@@ -851,6 +853,77 @@ TEST_F(SdlDisplayTest, RequestsFromManyThreadsAtOnce) {
                   make_color(0, 0, uint8(index * 60)));
         EXPECT_EQ(Inspect(windows[size_t(index)]).y, 349);
     }
+}
+
+// Counts the X events SDL sends to one of its windows to wake a thread that waits in SDL.
+class WakeUpCounter {
+public:
+    explicit WakeUpCounter(SdlDisplay* display, uint32 sdl_window) : display(display) {
+        display->RunOnServerThreadForTest([&] {
+            SDL_SysWMinfo info;
+            SDL_VERSION(&info.version);
+            if (SDL_GetWindowWMInfo(SDL_GetWindowFromID(sdl_window), &info))
+                wake_up = XInternAtom(info.info.x11.display, "_SDL_WAKEUP", False);
+            SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+            SDL_AddEventWatch(Count, this);
+        });
+    }
+
+    ~WakeUpCounter() {
+        display->RunOnServerThreadForTest([&] {
+            SDL_DelEventWatch(Count, this);
+            SDL_EventState(SDL_SYSWMEVENT, SDL_DISABLE);
+        });
+    }
+
+    bool Works() const { return wake_up != 0; }
+    int Counted() const { return counted; }
+
+private:
+    static int Count(void* data, SDL_Event* event) {
+        auto* self = static_cast<WakeUpCounter*>(data);
+        if (event->type == SDL_SYSWMEVENT && event->syswm.msg->subsystem == SDL_SYSWM_X11) {
+            const XEvent& x = event->syswm.msg->msg.x11.event;
+            if (x.type == ClientMessage && x.xclient.message_type == self->wake_up)
+                self->counted++;
+        }
+        return 1;
+    }
+
+    SdlDisplay* display;
+    Atom wake_up = 0;
+    std::atomic<int> counted = 0;
+};
+
+// Such an X event goes to SDL's newest window, through another connection than the one the
+// window is destroyed on, so it can reach the X server after the window is gone: a dialog that
+// is shown, raised, hidden and destroyed while other threads ask the display things must not
+// be the target of any.
+TEST_F(SdlDisplayTest, WindowsQuitRightAfterShowRaiseAndHideAreNoTargetOfWakeUps) {
+    WakeUpCounter wake_ups(display, display->SdlWindowIdForTest(MakeWindow(BRect(0, 0, 9, 9))));
+    ASSERT_TRUE(wake_ups.Works());
+    std::atomic<bool> done = false;
+    std::thread asker([&] {
+        while (!done) {
+            display->ScreenFrame();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    });
+    NativeWindowSpec description;
+    description.frame = BRect(40, 40, 139, 99);
+    description.feel = B_MODAL_APP_WINDOW_FEEL;
+    for (int round = 0; round < 100; round++) {
+        const native_window_id dialog = display->CreateWindow(description, BMessenger());
+        display->ShowWindow(dialog);
+        display->RaiseWindow(dialog);
+        display->HideWindow(dialog);
+        std::this_thread::sleep_for(std::chrono::microseconds(round % 5 * 400));
+        display->DestroyWindow(dialog);
+    }
+    done = true;
+    asker.join();
+    display->ScreenFrame();
+    EXPECT_EQ(wake_ups.Counted(), 0);
 }
 
 // These run in a child process of their own: SDL's video can be set up only once at a time in
