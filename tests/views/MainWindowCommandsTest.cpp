@@ -591,3 +591,38 @@ TEST_F(FilePanelsTest, FileCommandsShowThePanelsOfTheApplication) {
     Post('Bsav');
     EXPECT_EQ(ShownTitle(application->save_panel), Language.get("PANEL_SAVE"));
 }
+
+TEST_F(FilePanelsTest, UnsavedChangesAreAskedAboutBeforeTheOpenPanelShows) {
+    OpenDocument(100);
+    struct Answer {
+        int32 button;
+        const char* open_panel;
+        const char* save_panel;
+        int32 after_save;
+    };
+    // Save shows the save panel and opens after saving; Discard opens at once; Cancel neither.
+    const Answer answers[] = {{0, "(hidden)", "PANEL_SAVE", 1},
+                              {1, "shown", "(hidden)", 0},
+                              {2, "(hidden)", "(hidden)", 0}};
+    for (const Answer& answer : answers) {
+        SCOPED_TRACE(answer.button);
+        InWindow([] {
+            Pool.changed = true;
+            Pool.after_save = 0;
+        });
+        window->PostMessage('Bopn');
+        BAlert* alert = ShownAlert();
+        ASSERT_NE(alert, nullptr);
+        EXPECT_STREQ(alert->Text(), Language.get("SAVE_NEEDED"));
+        ClickAlertButton(alert, answer.button);
+        ASSERT_TRUE(window->WaitUntilIdle(WindowDriver::kTimeout));
+        ASSERT_TRUE(window->WaitUntilIdle(WindowDriver::kTimeout));
+        const std::string open_title = ShownTitle(application->open_panel);
+        EXPECT_EQ(open_title == "(hidden)" ? "(hidden)" : "shown", std::string(answer.open_panel));
+        const std::string save_title = ShownTitle(application->save_panel);
+        EXPECT_EQ(save_title, answer.save_panel[0] == '(' ? answer.save_panel
+                                                          : Language.get(answer.save_panel));
+        EXPECT_EQ(Pool.after_save, answer.after_save);
+    }
+    InWindow([] { Pool.after_save = 0; });
+}
