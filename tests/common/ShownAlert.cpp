@@ -4,8 +4,12 @@
 
 #include <LooperRegistry.h>
 
+// Long enough for an alert to come up on a loaded machine (sanitizer builds running many
+// tests at once on two cores); a test that gets no alert fails anyway.
+constexpr int kAttempts = 3000;
+
 BAlert* ShownAlert() {
-    for (int attempt = 0; attempt < 500; attempt++) {
+    for (int attempt = 0; attempt < kAttempts; attempt++) {
         const LooperRegistry& registry = LooperRegistry::Default();
         for (int32 index = 0; BLooper* looper = registry.LooperAt(index); index++) {
             auto* alert = dynamic_cast<BAlert*>(looper);

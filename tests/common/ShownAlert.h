@@ -2,7 +2,7 @@
 
 #include <Alert.h>
 
-// The first alert of the process that is shown, waiting up to five seconds for one; null when
+// The first alert of the process that is shown, waiting up to 30 seconds for one; null when
 // none shows up.
 BAlert* ShownAlert();
 
