@@ -149,7 +149,7 @@ public:
     bool update_draw = true;
     bool update_cache = true;
     bool update_index = true;
-    bool playing = false;
+    Relaxed<bool> playing{false};
 
 private:
     void WaitForRunningHookCalls();
