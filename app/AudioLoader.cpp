@@ -92,8 +92,7 @@ float LimitedFloat(float sample) {
 // that began before may still be reading it.
 void SilencePlayer() {
     play_cookie.pause = true;
-    if (Pool.player != nullptr)
-        Pool.player->Stop(true, true);
+    Pool.StopPlayer();
     if (Pool.playing) {
         Pool.playing = false;
         Pool.PostToMainWindow(TRANSPORT_STOP);
@@ -334,9 +333,7 @@ void AudioLoader::Finish(bool was_paused) {
         Pool.samples_changed = true;
     });
     Pool.RedrawWindow();
-    // A player made for the document's rate is as good as a new one, and making one takes long.
-    if (Pool.player == nullptr || float(Pool.player_frequency) != float(Pool.frequency))
-        Pool.InitBufferPlayer(Pool.frequency);
+    Pool.MatchPlayerTo(Pool.frequency);
     play_cookie.pause = was_paused;
     Pool.UpdateMenu();
 }

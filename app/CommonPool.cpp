@@ -157,8 +157,7 @@ CommonPool::~CommonPool() {
     QuitWindow(progress);
     if (playing)
         StopPlaying();
-    delete player;
-    player = nullptr;
+    DeletePlayer();
     free(sample_memory);
     sample_memory = nullptr;
     QuitWindow(prefs_window);
@@ -179,11 +178,19 @@ void CommonPool::Init() {
 // Playback.
 
 void CommonPool::InitBufferPlayer(float frame_rate) {
+    std::lock_guard lock(player_lock);
+    InitBufferPlayerLocked(frame_rate);
+}
+
+void CommonPool::MatchPlayerTo(float frame_rate) {
+    std::lock_guard lock(player_lock);
+    if (player == nullptr || float(player_frequency) != frame_rate)
+        InitBufferPlayerLocked(frame_rate);
+}
+
+void CommonPool::InitBufferPlayerLocked(float frame_rate) {
     play_cookie.pause = false;
-    if (player != nullptr) {
-        player->Stop();
-        delete player;
-    }
+    DeletePlayerLocked();
     media_raw_audio_format output;
     output.frame_rate = frame_rate;
     output.channel_count = 2;
@@ -195,9 +202,9 @@ void CommonPool::InitBufferPlayer(float frame_rate) {
 }
 
 void CommonPool::StartPlaying(int64 start_sample, bool to_end) {
+    std::lock_guard lock(player_lock);
     // No fill call may run while the record is set up for the new start.
-    if (player != nullptr)
-        player->Stop();
+    StopPlayerLocked();
     playing = true;
     float* memory = sample_memory;
     play_cookie.current = memory;
@@ -217,9 +224,30 @@ void CommonPool::StartPlaying(int64 start_sample, bool to_end) {
 }
 
 void CommonPool::StopPlaying() {
+    std::lock_guard lock(player_lock);
     playing = false;
+    StopPlayerLocked();
+}
+
+void CommonPool::StopPlayer() {
+    std::lock_guard lock(player_lock);
+    StopPlayerLocked();
+}
+
+void CommonPool::StopPlayerLocked() {
     if (player != nullptr)
         player->Stop(true, true);
+}
+
+void CommonPool::DeletePlayer() {
+    std::lock_guard lock(player_lock);
+    DeletePlayerLocked();
+}
+
+void CommonPool::DeletePlayerLocked() {
+    StopPlayerLocked();
+    delete player;
+    player = nullptr;
 }
 
 bool CommonPool::SetLoop(bool loop) {
@@ -351,8 +379,7 @@ void CommonPool::ResetIndexView() {
 bool CommonPool::PrepareFilter() {
     if (channels == 0)
         return false;
-    if (player != nullptr)
-        player->Stop(true, true);
+    StopPlayer();
     PostToMainWindow(TRANSPORT_STOP);
     if (selection == NONE)
         SelectAll();

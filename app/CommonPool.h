@@ -49,10 +49,17 @@ public:
 
     void Init();
 
-    // Playback.
+    // Playback. The player is made, replaced, started, stopped and deleted only here, under
+    // one lock: the application thread replaces it after a load while the window thread and the
+    // mouse tools' thread start and stop it, and none of them may reach a player being deleted.
     void InitBufferPlayer(float frame_rate);
+    // Makes the player anew unless the one there already plays at the rate: making one takes long.
+    void MatchPlayerTo(float frame_rate);
     void StartPlaying(int64 start_sample, bool to_end);
     void StopPlaying();
+    // Stops the player and waits for a fill call in flight, leaving `playing` as it is.
+    void StopPlayer();
+    void DeletePlayer();
     bool IsPlaying() const { return playing; }
     bool SetLoop(bool loop);
     int32 SetPlayHook(PlayHook hook, int32 first_slot, void* cookie);
@@ -94,6 +101,7 @@ public:
     Relaxed<float> player_frequency = 44100;
     bool samples_changed = false;
     ToolTip* tool_tip = nullptr;
+    // Replaced and used only under the player lock, through the playback operations above.
     BSoundPlayer* player = nullptr;
     // The preferences window, held as a window so that the pool can quit it at exit.
     BWindow* prefs_window = nullptr;
@@ -153,6 +161,13 @@ public:
 
 private:
     void WaitForRunningHookCalls();
+    void InitBufferPlayerLocked(float frame_rate);
+    void StopPlayerLocked();
+    void DeletePlayerLocked();
+
+    // Held while the player is made, replaced, started, stopped or deleted. The fill function
+    // never takes it, so stopping under it cannot wait on itself.
+    std::mutex player_lock;
 
     // Hooks are installed and removed under this lock; the fill function never takes it.
     std::mutex hook_table_lock;

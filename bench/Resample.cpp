@@ -114,8 +114,7 @@ void ResampleTenMinutesOfStereo(benchmark::State& state) {
         // SDL's dummy driver, which the benchmark plays on, takes a whole buffer's time to close a
         // player; with a sound card that is a few milliseconds. The player of the last
         // conversion goes before the timing, and the conversion makes its own.
-        delete Pool.player;
-        Pool.player = nullptr;
+        Pool.DeletePlayer();
         const double editor = SecondsOf([] { DoResample(); });
         bool converted = false;
         const double sox = SecondsOf([&] {

@@ -49,8 +49,7 @@ class AnalyzerPlayback : public AnalyzerTest {
 protected:
     void TearDown() override {
         Pool.StopPlaying();
-        delete Pool.player;
-        Pool.player = nullptr;
+        Pool.DeletePlayer();
         Pool.SetLoop(false);
         Prefs.buffer_size = kDefaultBufferSize;
         Pool.RemovePlayHook(CountBuffer, count_slot);

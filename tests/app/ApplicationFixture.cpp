@@ -26,8 +26,7 @@ void AudioFileTest::SetUp() {
 // The player goes too: SDL's dummy driver opens one device at a time, and other tests open theirs.
 void AudioFileTest::TearDown() {
     Pool.StopPlaying();
-    delete Pool.player;
-    Pool.player = nullptr;
+    Pool.DeletePlayer();
     free(Pool.sample_memory);
     Pool.sample_memory = nullptr;
     Pool.Init();

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -90,8 +91,7 @@ protected:
     }
     void TearDown() override {
         Pool.StopPlaying();
-        delete Pool.player;
-        Pool.player = nullptr;
+        Pool.DeletePlayer();
         Pool.main_window = nullptr;
         ResetPlayCookie();
     }
@@ -258,6 +258,34 @@ TEST_F(Playback, RunsOnTheSoundPlayerUntilTheEnd) {
     snooze(300000);
     EXPECT_EQ(calls.load(), after_removal);
     Pool.StopPlaying();
+    EXPECT_FALSE(Pool.IsPlaying());
+}
+
+// After a load the application's thread makes the player anew at the document's rate while the
+// window's thread may be starting or stopping playback: neither may reach a player the other is
+// deleting (the sanitizer builds see it when they do).
+TEST_F(Playback, ThePlayerIsReplacedWhileAnotherThreadStartsAndStopsIt) {
+    PoolDocument document(2, 20000);
+    Pool.InitBufferPlayer(44100);
+    std::atomic<bool> replacing{true};
+    std::atomic<int32> starts{0};
+    std::thread transport([&] {
+        while (replacing) {
+            Pool.StartPlaying(0, true);
+            starts++;
+            Pool.StopPlaying();
+            snooze(1000);
+        }
+    });
+    for (int32 round = 0; round < 4; round++) {
+        Pool.MatchPlayerTo(round % 2 == 0 ? 22050 : 44100);
+        Pool.StopPlayer();
+    }
+    replacing = false;
+    transport.join();
+    EXPECT_GT(starts.load(), 0);
+    ASSERT_NE(Pool.player, nullptr);
+    EXPECT_EQ(float(Pool.player_frequency), 44100.0f);
     EXPECT_FALSE(Pool.IsPlaying());
 }
 

@@ -48,8 +48,7 @@ protected:
     void TearDown() override {
         Pool.RemovePlayHook(MeasureSpeed, hook_slot);
         Pool.StopPlaying();
-        delete Pool.player;
-        Pool.player = nullptr;
+        Pool.DeletePlayer();
         Pool.main_window = nullptr;
         Prefs.buffer_size = buffer_size;
     }

@@ -121,8 +121,7 @@ protected:
     }
     void StopPlayer() {
         Pool.StopPlaying();
-        delete Pool.player;
-        Pool.player = nullptr;
+        Pool.DeletePlayer();
         Pool.SetLoop(false);
     }
 

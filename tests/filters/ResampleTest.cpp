@@ -150,8 +150,7 @@ protected:
     }
     void TearDown() override {
         Pool.StopPlaying();
-        delete Pool.player;
-        Pool.player = nullptr;
+        Pool.DeletePlayer();
         Pool.main_window = nullptr;
         Hist.Reset();
         Prefs.buffer_size = buffer_size;

@@ -59,8 +59,7 @@ protected:
     void SetUp() override { ASSERT_TRUE(kHeadlessDisplay && kDummyAudio); }
     void TearDown() override {
         Pool.StopPlaying();
-        delete Pool.player;
-        Pool.player = nullptr;
+        Pool.DeletePlayer();
         play_cookie.pause = false;
         driver.reset();
         document.reset();

@@ -103,8 +103,7 @@ protected:
     }
     void TearDown() override {
         Pool.StopPlaying();
-        delete Pool.player;
-        Pool.player = nullptr;
+        Pool.DeletePlayer();
         play_cookie.pause = false;
         for (size_t index = 0; index < kept_colours.size(); index++)
             Prefs.*kColours[index].field = kept_colours[index];

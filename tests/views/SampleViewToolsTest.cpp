@@ -91,8 +91,7 @@ protected:
         Display()->SetMouse(BPoint(0, 0), 0);
         Display()->SetModifiers(0);
         Pool.StopPlaying();
-        delete Pool.player;
-        Pool.player = nullptr;
+        Pool.DeletePlayer();
         play_cookie.pause = false;
         play_cookie.loop = false;
         Pool.tool_mode = 0;

@@ -60,8 +60,7 @@ protected:
     void TearDown() override {
         Pool.StopPlaying();
         Pool.RemovePlayHook(PlayLevel, hook_slot);
-        delete Pool.player;
-        Pool.player = nullptr;
+        Pool.DeletePlayer();
         play_cookie.left_peak = 0;
         play_cookie.right_peak = 0;
         driver.reset();
