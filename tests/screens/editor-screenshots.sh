@@ -37,16 +37,21 @@ finish() {
 }
 trap finish EXIT
 
-# A fresh user: default settings and key bindings, the sound in the home folder, where the open
-# panel starts. The X authority stays reachable when it lived in the real home folder.
+# A fresh user: default settings and key bindings, folders of its own for data, runtime and
+# temporary files, and the sound in the home folder, where the open panel starts. The X authority
+# stays reachable when it lived in the real home folder.
 if [ -z "${XAUTHORITY:-}" ] && [ -f "${HOME:-/nonexistent}/.Xauthority" ]; then
     export XAUTHORITY=$HOME/.Xauthority
 fi
 export HOME=$scratch/home
 export XDG_CONFIG_HOME=$scratch/config
+export XDG_DATA_HOME=$scratch/data
+export XDG_RUNTIME_DIR=$scratch/runtime
+export TMPDIR=$scratch/tmp
 export SDL_AUDIODRIVER=dummy
 export VEXO_DISPLAY=
-mkdir -p "$HOME" "$XDG_CONFIG_HOME"
+mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_RUNTIME_DIR" "$TMPDIR"
+chmod 700 "$XDG_RUNTIME_DIR"
 
 # Twenty seconds of 220 Hz on the left and 330 Hz on the right, swelling and fading, so that both
 # lanes, the overview and the analyzers have something to show.
