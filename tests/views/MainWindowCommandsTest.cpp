@@ -237,7 +237,7 @@ TEST_F(MainWindowCommandsTest, TransportKeepsOneOfStopPlayAndPlayToEndPressed) {
     // Without a document a clicked play button goes up again.
     for (auto [code, button] : {std::pair{'Tply', Transport()->play_selection_button},
                                 std::pair{'Tpls', Transport()->play_button}}) {
-        InWindow([&] {
+        InWindow([&, button = button] {
             Transport()->stop_button->SetValue(0);
             button->SetValue(1);
         });

@@ -349,8 +349,8 @@ TEST(FontMask, IsTheSmallestBoxOfPenRunLineAndInk) {
                            "Ä",
                            "…",
                            "   ",
-                           "a\xFF"
-                           "b"};
+                           ("a\xFF"
+                            "b")};
     for (const BFont* font : {be_plain_font, be_fixed_font}) {
         font_height height;
         font->GetHeight(&height);
