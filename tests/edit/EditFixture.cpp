@@ -141,8 +141,18 @@ ScopedFileSizeLimit::~ScopedFileSizeLimit() {
 ScopedMemoryLimit::ScopedMemoryLimit()
     : limit(RLIMIT_AS, AddressSpaceInUse() + (rlim_t(1) << 30)) {}
 
-bool MemoryLimitWorks() {
+// The sanitizers' allocators reserve address space of their own and end the process when an
+// allocation fails, instead of returning null. GCC names them with macros, clang with features.
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define VEXO_SANITIZED_ALLOCATOR 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define VEXO_SANITIZED_ALLOCATOR 1
+#endif
+#endif
+
+bool MemoryLimitWorks() {
+#ifdef VEXO_SANITIZED_ALLOCATOR
     return false;
 #else
     return AddressSpaceInUse() > 0;

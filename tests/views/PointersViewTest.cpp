@@ -396,7 +396,7 @@ TEST_F(PointersViewTest, TimeTextWithSignsOrExponentsReadsAsTheirSafeParts) {
     const std::pair<const char*, int64> cases[] = {
         {"0:1.5e3", 44100}, {"-1:-5.-5", 0}, {"0:1.5e400", 44100}, {"", 0}};
     for (const auto& [text, frames] : cases) {
-        InWindow([&] {
+        InWindow([&, text = text, frames = frames] {
             entry->SetText(text);
             entry->ConvertToPointer();
             EXPECT_EQ(entry->value, frames) << text;

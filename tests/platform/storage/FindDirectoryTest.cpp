@@ -88,8 +88,8 @@ TEST(FindDirectoryTest, BufferForm) {
     EXPECT_EQ(find_directory(B_USER_SETTINGS_DIRECTORY, -1, false, buffer, int32(base.size())),
               B_NAME_TOO_LONG);
     EXPECT_EQ(find_directory(B_USER_SETTINGS_DIRECTORY, -1, false, nullptr, 10), B_BAD_VALUE);
-    EXPECT_EQ(find_directory(directory_which(-5), nullptr), B_BAD_VALUE);
+    EXPECT_EQ(find_directory(directory_which(1), nullptr), B_BAD_VALUE);
     BPath path("/previous");
-    EXPECT_EQ(find_directory(directory_which(-5), &path), B_ENTRY_NOT_FOUND);
+    EXPECT_EQ(find_directory(directory_which(1), &path), B_ENTRY_NOT_FOUND);
     EXPECT_EQ(path.InitCheck(), B_NO_INIT);
 }
