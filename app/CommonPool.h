@@ -133,7 +133,8 @@ public:
     ProgressWindow* progress = nullptr;
     SampleView* sample_view = nullptr;
     VUView* vu_view = nullptr;
-    BWindow* main_window = nullptr;
+    // Read by the sound player's thread, which posts to the window, while the window goes.
+    Relaxed<BWindow*> main_window = nullptr;
     BMenu* edit_menu = nullptr;
     BMenu* transform_menu = nullptr;
     BMenu* zero_cross_menu = nullptr;

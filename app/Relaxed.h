@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <type_traits>
 
 // A value shared between the sound player's real-time thread and the other threads without a
 // lock: every read and write is a relaxed atomic one, which keeps each access whole and costs no
@@ -19,6 +20,7 @@ public:
     }
 
     operator T() const { return load(); }
+    T operator->() const requires std::is_pointer_v<T> { return load(); }
     T load() const { return value.load(std::memory_order_relaxed); }
     void store(T new_value) { value.store(new_value, std::memory_order_relaxed); }
     // For a value that publishes what was written before it (a hook and its cookie): the
