@@ -42,5 +42,6 @@ private:
     int32 ChosenChannels() const;
 };
 
-// Converts the document as the resample preferences ask, through a work file in "/tmp".
+// Converts the document as the resample preferences ask, through a work file in the temporary
+// folder of the preferences.
 void DoResample();

@@ -275,11 +275,11 @@ Resampler::~Resampler() {
     free(new_memory);
 }
 
-bool Resampler::Run(const char* work_folder) {
+bool Resampler::Run() {
     if (!Prepare())
         return false;
     BFile file;
-    return Finish(OpenWorkFile(work_folder, &file) == B_OK ? &file : nullptr);
+    return Finish(OpenWorkFile(Prefs.temp_dir, &file) == B_OK ? &file : nullptr);
 }
 
 bool Resampler::Run(BPositionIO* work_file) {

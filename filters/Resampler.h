@@ -12,9 +12,6 @@ class BPositionIO;
 // was with an alert ("RESAMPLE_ERROR" for the work file, "MEM_ERROR" for memory).
 class Resampler {
 public:
-    // Where the work file is made: the user's private folder inside it, as UserTempFolder
-    // chooses.
-    static constexpr const char* kWorkFolder = "/tmp";
     // Floats in the block that is written to the work file at a time (512 KiB).
     static constexpr int32 kBlockFloats = 131072;
     static constexpr int32 kMinBits = 4;
@@ -40,9 +37,10 @@ public:
     Resampler(const Resampler&) = delete;
     Resampler& operator=(const Resampler&) = delete;
 
-    // Converts the document through a work file made in the folder; true when the document was
-    // replaced.
-    bool Run(const char* work_folder = kWorkFolder);
+    // Converts the document through a work file made in the temporary folder of the preferences
+    // (temp_dir, or the private folder inside it that UserTempFolder chooses); true when the
+    // document was replaced.
+    bool Run();
     // The same through a work file the caller has opened for reading and writing.
     bool Run(BPositionIO* work_file);
 

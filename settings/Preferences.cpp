@@ -51,7 +51,9 @@ struct FloatSetting {
 struct StringSetting {
     const char* key;
     const char* Preferences::*field;
-    const char* default_value;
+    // Asked for whenever the setting takes its default, as some defaults come from the
+    // environment of the run.
+    std::string (*default_value)();
     bool (*is_usable)(const char* text);
     Reset reset;
 };
@@ -84,6 +86,20 @@ bool AnyText(const char*) {
 
 bool IsAbsolutePath(const char* text) {
     return text[0] == '/';
+}
+
+std::string EnglishLanguage() {
+    return "English";
+}
+
+// The system's temporary folder: $TMPDIR when that is an absolute path, else "/tmp".
+std::string SystemTempFolder() {
+    BPath path;
+    return find_directory(B_SYSTEM_TEMP_DIRECTORY, &path) == B_OK ? path.Path() : "/tmp";
+}
+
+std::string NoText() {
+    return "";
 }
 
 constexpr BoolSetting kBoolSettings[] = {
@@ -136,10 +152,10 @@ constexpr FloatSetting kFloatSettings[] = {
 };
 
 constexpr StringSetting kStringSettings[] = {
-    {"Language_Name", &Preferences::Language_Name, "English", ZuLanguageClass::IsPlainFileName,
-     FACTORY},
-    {"temp_dir", &Preferences::temp_dir, "/tmp", IsAbsolutePath, FACTORY},
-    {"repeat_tag", &Preferences::repeat_tag, "", AnyText, KEPT},
+    {"Language_Name", &Preferences::Language_Name, EnglishLanguage,
+     ZuLanguageClass::IsPlainFileName, FACTORY},
+    {"temp_dir", &Preferences::temp_dir, SystemTempFolder, IsAbsolutePath, FACTORY},
+    {"repeat_tag", &Preferences::repeat_tag, NoText, AnyText, KEPT},
 };
 
 constexpr FrameLimits kMainWindowLimits = {530, 2048, 256, 1536};
@@ -319,7 +335,7 @@ void Preferences::ResetSettings(bool factory_only) {
     }
     for (const StringSetting& setting : kStringSettings) {
         if (resets(setting.reset))
-            SetString(this->*setting.field, setting.default_value);
+            SetString(this->*setting.field, setting.default_value().c_str());
     }
     for (const RectSetting& setting : kRectSettings)
         this->*setting.field = setting.default_value;
@@ -366,7 +382,7 @@ void Preferences::Init() {
     for (const StringSetting& setting : kStringSettings) {
         const char* value;
         bool usable = store.FindString(setting.key, &value) == B_OK && setting.is_usable(value);
-        SetString(this->*setting.field, usable ? value : setting.default_value);
+        SetString(this->*setting.field, usable ? value : setting.default_value().c_str());
     }
     for (const RectSetting& setting : kRectSettings) {
         BRect value;

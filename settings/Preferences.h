@@ -33,6 +33,9 @@ public:
     void SetString(const char*& field, const char* text);
 
     const char* Language_Name = nullptr;
+    // The folder of the clipboard, undo and resample work files. Its factory value is the
+    // system's temporary folder when the factory values are made: $TMPDIR when that is an
+    // absolute path, else "/tmp".
     const char* temp_dir = nullptr;
 
     rgb_color index_back_color;

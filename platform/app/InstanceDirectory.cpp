@@ -1,6 +1,8 @@
 #include <InstanceDirectory.h>
 
+#include <FindDirectory.h>
 #include <InstanceConnection.h>
+#include <Path.h>
 
 #include <dirent.h>
 #include <strings.h>
@@ -18,7 +20,6 @@ namespace {
 
 constexpr mode_t kPrivateMode = 0700;
 constexpr char kRuntimeFolderName[] = "vexo";
-constexpr char kSharedTemporaryFolder[] = "/tmp";
 // How long looking for instances waits for one that is too busy to take a connection.
 constexpr bigtime_t kProbePatience = 200000;
 
@@ -41,18 +42,33 @@ bool IsAllDigits(const std::string& text) {
                        [](char digit) { return digit >= '0' && digit <= '9'; });
 }
 
-// $XDG_RUNTIME_DIR when it is an absolute path to a folder of this user.
-int OpenRuntimeFolder() {
+// $XDG_RUNTIME_DIR when it is an absolute path to a folder of this user; its path goes to
+// `path`.
+int OpenRuntimeFolder(std::string* path) {
     const char* value = getenv("XDG_RUNTIME_DIR");
     if (value == nullptr || value[0] != '/')
         return -1;
     const int folder = open(value, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     struct stat status;
-    if (folder >= 0 && fstat(folder, &status) == 0 && status.st_uid == geteuid())
+    if (folder >= 0 && fstat(folder, &status) == 0 && status.st_uid == geteuid()) {
+        *path = value;
         return folder;
+    }
     if (folder >= 0)
         close(folder);
     return -1;
+}
+
+// The system's temporary folder, which other users may share: $TMPDIR when that is an absolute
+// path, else /tmp.
+status_t OpenTemporaryFolder(std::string* path, int* folder) {
+    BPath found;
+    const status_t result = find_directory(B_SYSTEM_TEMP_DIRECTORY, &found);
+    if (result != B_OK)
+        return result;
+    *path = found.Path();
+    *folder = open(found.Path(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    return *folder >= 0 ? B_OK : status_from_errno(errno);
 }
 
 // Opens the folder `name` in `parent` without following a link, making it when missing; a
@@ -94,16 +110,12 @@ InstanceDirectory::~InstanceDirectory() {
 
 status_t InstanceDirectory::Open() {
     std::string parent_path;
-    std::string name;
-    int parent = OpenRuntimeFolder();
-    if (parent >= 0) {
-        parent_path = getenv("XDG_RUNTIME_DIR");
-        name = kRuntimeFolderName;
-    } else {
-        parent = open(kSharedTemporaryFolder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (parent < 0)
-            return status_from_errno(errno);
-        parent_path = kSharedTemporaryFolder;
+    std::string name = kRuntimeFolderName;
+    int parent = OpenRuntimeFolder(&parent_path);
+    if (parent < 0) {
+        const status_t opened = OpenTemporaryFolder(&parent_path, &parent);
+        if (opened != B_OK)
+            return opened;
         name = "vexo-" + std::to_string(geteuid());
     }
     const status_t result = OpenPrivateFolder(parent, name.c_str(), &folder);

@@ -10,12 +10,13 @@
 #include <vector>
 
 // The user's private folder in which every running application publishes a Unix socket:
-// $XDG_RUNTIME_DIR/vexo, or /tmp/vexo-<uid> when that variable is unset or names no folder of
-// this user. The folder is made with mode 0700 when missing and refused when it is a symbolic
-// link, not a folder, or owned by another user, because whoever may write in it may talk to
-// every instance. Each socket is named after its application's signature (made safe for a file
-// name) and its process id. The folder is held open, so sockets are reached through the folder
-// that was checked, whatever happens to its path later.
+// $XDG_RUNTIME_DIR/vexo, or vexo-<uid> in the temporary folder ($TMPDIR when that is an
+// absolute path, else /tmp) when that variable is unset or names no folder of this user. The
+// folder is made with mode 0700 when missing and refused when it is a symbolic link, not a
+// folder, or owned by another user, because whoever may write in it may talk to every instance.
+// Each socket is named after its application's signature (made safe for a file name) and its
+// process id. The folder is held open, so sockets are reached through the folder that was checked,
+// whatever happens to its path later.
 class InstanceDirectory {
 public:
     struct Instance {

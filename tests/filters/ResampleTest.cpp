@@ -16,18 +16,21 @@
 #include <File.h>
 #include <RadioButton.h>
 #include <SoundPlayer.h>
+#include <ScopedVariable.h>
 #include <ShownAlert.h>
 #include <TempFolder.h>
 #include <WindowDriver.h>
 
 #include <gtest/gtest.h>
 
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <string>
 #include <thread>
 #include <vector>
@@ -116,6 +119,40 @@ private:
     size_t read_budget;
 };
 
+// Sees the entries made in some folders while it lives, whoever makes them.
+class EntryWatch {
+public:
+    explicit EntryWatch(const std::vector<std::string>& folders) {
+        for (const std::string& folder : folders) {
+            const int watch = inotify_add_watch(descriptor, folder.c_str(), IN_CREATE);
+            EXPECT_GE(watch, 0) << folder;
+            watched[watch] = folder;
+        }
+    }
+    ~EntryWatch() { close(descriptor); }
+    EntryWatch(const EntryWatch&) = delete;
+    EntryWatch& operator=(const EntryWatch&) = delete;
+
+    // The paths of the entries made so far.
+    std::vector<std::string> Made() const {
+        std::vector<std::string> made;
+        alignas(inotify_event) char events[4096];
+        ssize_t length;
+        while ((length = read(descriptor, events, sizeof(events))) > 0) {
+            for (ssize_t offset = 0; offset < length;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(events + offset);
+                made.push_back(watched.at(event->wd) + "/" + event->name);
+                offset += ssize_t(sizeof(inotify_event) + event->len);
+            }
+        }
+        return made;
+    }
+
+private:
+    const int descriptor = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    std::map<int, std::string> watched;
+};
+
 // Runs the action in a thread of its own, answers the alert it shows with its one button and
 // returns the alert's text, or "" when none came.
 std::string AlertDuring(const std::function<void()>& action) {
@@ -133,15 +170,15 @@ std::string AlertDuring(const std::function<void()>& action) {
     return text;
 }
 
-// The pool's main window is a recording window, the undo history has a folder of its own and
-// the conversions use a work folder of the test's.
+// The pool's main window is a recording window, and the undo history and the conversions' work
+// files use a temporary folder of the test's.
 class Resample : public testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(kHeadlessDisplay && kDummyAudio);
         window->Run();
         Pool.main_window = window;
-        Prefs.SetString(Prefs.temp_dir, undo_folder.Path().c_str());
+        Prefs.SetString(Prefs.temp_dir, temp.Path().c_str());
         Prefs.save_undo = true;
         Prefs.keep_free = 0;
         // Short buffers, so that making a player again waits for little.
@@ -155,9 +192,7 @@ protected:
         Hist.Reset();
         Prefs.buffer_size = buffer_size;
     }
-    bool Convert(const Resampler::Target& target) {
-        return Resampler(target).Run(work.Path().c_str());
-    }
+    bool Convert(const Resampler::Target& target) { return Resampler(target).Run(); }
     int32 Posted(uint32 code) {
         EXPECT_TRUE(window->WaitUntilIdle(WindowDriver::kTimeout));
         return window->CountReceived(code);
@@ -165,8 +200,7 @@ protected:
 
     const int32 buffer_size = Prefs.buffer_size;
     SettingsHome home;
-    TempFolder undo_folder;
-    TempFolder work;
+    TempFolder temp;
     RecordingWindow* window = new RecordingWindow;
     WindowDriver driver{window};
 };
@@ -406,7 +440,10 @@ TEST_F(Resample, AWorkFileThatFailsLeavesTheDocumentAsItWas) {
     };
     const Case cases[] = {
         {"a folder that is not there",
-         [] { return Resampler(To(44100, 2, 16)).Run("/nonexistent/vexo-folder"); }},
+         [] {
+             Prefs.SetString(Prefs.temp_dir, "/nonexistent/vexo-folder");
+             return Resampler(To(44100, 2, 16)).Run();
+         }},
         {"a full disk",
          [] {
              BFile full("/dev/full", B_READ_WRITE);
@@ -477,7 +514,8 @@ TEST_F(Resample, TheWorkFileIsPrivateAndGoneAfterwards) {
     ASSERT_EQ(symlink(shared.File("victim").c_str(), (private_folder + "/" + link_name).c_str()),
               0);
     PoolDocument document(2, 1000);
-    ASSERT_TRUE(Resampler(To(22050, 2, 16)).Run(shared.Path().c_str()));
+    Prefs.SetString(Prefs.temp_dir, shared.Path().c_str());
+    ASSERT_TRUE(Convert(To(22050, 2, 16)));
     EXPECT_EQ(int64(Pool.size), 500);
     EXPECT_EQ(Samples()[2 * 250], PoolDocument::Left(500));
     EXPECT_EQ(shared.ReadFile("victim"), "untouched");
@@ -487,7 +525,82 @@ TEST_F(Resample, TheWorkFileIsPrivateAndGoneAfterwards) {
     EXPECT_EQ(left_over, std::vector<std::string>{link_name});
 }
 
-// The default work folder, with the target the preferences give.
+// The work file goes where the temporary folder of the preferences says, through UserTempFolder's
+// choice inside it, and nowhere else; a temporary folder it refuses makes the conversion fail
+// before anything is written.
+TEST_F(Resample, TheWorkFileIsMadeInTheTemporaryFolderOfThePreferencesAndNowhereElse) {
+    const std::string work_name = "VexoTmp" + std::to_string(find_thread(nullptr));
+    const std::string private_name = "vexo-" + std::to_string(geteuid());
+    const TempFolder elsewhere;
+    struct Case {
+        const char* what;
+        // Readies the folder and points the preference at it or into it; gives the folder in
+        // which the work file must be made, or "" when the conversion must fail.
+        std::function<std::string(const TempFolder& folder)> prepare;
+    };
+    const Case cases[] = {
+        {"a folder only this user may write to",
+         [](const TempFolder& folder) {
+             Prefs.SetString(Prefs.temp_dir, folder.Path().c_str());
+             return folder.Path();
+         }},
+        {"a folder every user may write to",
+         [&](const TempFolder& folder) {
+             EXPECT_EQ(chmod(folder.Path().c_str(), 01777), 0);
+             EXPECT_EQ(mkdir(folder.File(private_name).c_str(), 0700), 0);
+             Prefs.SetString(Prefs.temp_dir, folder.Path().c_str());
+             return folder.File(private_name);
+         }},
+        {"the factory folder, which follows TMPDIR",
+         [](const TempFolder& folder) {
+             const ScopedVariable temporary("TMPDIR", folder.Path().c_str());
+             const Preferences factory;
+             Prefs.SetString(Prefs.temp_dir, factory.temp_dir);
+             return folder.Path();
+         }},
+        {"a shared folder whose private folder is a link",
+         [&](const TempFolder& folder) {
+             EXPECT_EQ(chmod(folder.Path().c_str(), 01777), 0);
+             EXPECT_EQ(symlink(elsewhere.Path().c_str(), folder.File(private_name).c_str()), 0);
+             Prefs.SetString(Prefs.temp_dir, folder.Path().c_str());
+             return std::string();
+         }},
+        {"a folder that is not there",
+         [](const TempFolder& folder) {
+             Prefs.SetString(Prefs.temp_dir, folder.File("missing").c_str());
+             return std::string();
+         }},
+        {"a file",
+         [](const TempFolder& folder) {
+             folder.WriteFile("file", "");
+             Prefs.SetString(Prefs.temp_dir, folder.File("file").c_str());
+             return std::string();
+         }},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.what);
+        const TempFolder folder;
+        const std::string expected_folder = test.prepare(folder);
+        std::vector<std::string> watched = {folder.Path(), elsewhere.Path(), getenv("TMPDIR")};
+        if (expected_folder != folder.Path() && !expected_folder.empty())
+            watched.push_back(expected_folder);
+        const EntryWatch watch(watched);
+        PoolDocument document(2, 100);
+        if (expected_folder.empty()) {
+            bool converted = true;
+            EXPECT_EQ(AlertDuring([&] { converted = Convert(To(22050, 2, 16)); }),
+                      "RESAMPLE_ERROR");
+            EXPECT_FALSE(converted);
+            EXPECT_EQ(watch.Made(), std::vector<std::string>{});
+        } else {
+            EXPECT_TRUE(Convert(To(22050, 2, 16)));
+            EXPECT_EQ(watch.Made(), std::vector<std::string>{expected_folder + "/" + work_name});
+            EXPECT_FALSE(std::filesystem::exists(expected_folder + "/" + work_name));
+        }
+    }
+}
+
+// The target the preferences give.
 TEST_F(Resample, DoResampleConvertsAsThePreferencesAsk) {
     PoolDocument document(2, 10);
     SetSamples({0.5f, 0.25f, 0.1f, 0.9f, -0.5f, 0.3f, 0.2f, 0.2f, 0.7f, -0.1f,

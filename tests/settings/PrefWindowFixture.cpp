@@ -19,7 +19,6 @@
 namespace {
 
 constexpr bigtime_t kTimeout = WindowDriver::kTimeout;
-constexpr bigtime_t kPoll = 5000;
 
 // Every looper of the process has handled what was posted to it; a few rounds, since input goes
 // from a menu's window to its chain and on to the window of the menu field.

@@ -194,7 +194,7 @@ TEST_F(PrefWindowTest, ApplyInTheFactoryAlertResetsPreferencesKeyBindingsAndTheP
     EXPECT_TRUE(Prefs.show_grid);
     EXPECT_EQ(Prefs.keep_free, 500);
     EXPECT_EQ(Prefs.left_color, factory.left_color);
-    EXPECT_STREQ(Prefs.temp_dir, "/tmp");
+    EXPECT_STREQ(Prefs.temp_dir, factory.temp_dir);
     EXPECT_EQ(KeyBind.GetKey("FILE_SAVE"), default_save_key);
     EXPECT_TRUE(Pool.update_cache && Pool.update_index && Pool.update_draw);
     EXPECT_TRUE(WaitForLanguageChanges(1)) << "the menus get the default shortcuts";

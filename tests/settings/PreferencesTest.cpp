@@ -3,6 +3,7 @@
 #include "lang/ZuLanguageClass.h"
 #include "settings/ZuPreferences.h"
 
+#include "ScopedVariable.h"
 #include "TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -38,7 +39,6 @@ TEST_F(PreferencesTest, FirstRunUsesDefaultsAndKeepsWhatTheUserChanged) {
         preferences.Init();
         EXPECT_TRUE(std::filesystem::is_directory(home.SettingsFile("")));
         EXPECT_STREQ(preferences.Language_Name, "English");
-        EXPECT_STREQ(preferences.temp_dir, "/tmp");
         EXPECT_EQ(preferences.window_frame, BRect(50, 50, 800, 600));
         EXPECT_EQ(preferences.filter_frame[39], BRect(395, 490, 595, 590));
         EXPECT_EQ(preferences.keep_free, 500);
@@ -161,8 +161,6 @@ TEST_F(PreferencesTest, StoredValuesTheEditorCannotUseFallBackToDefaults) {
         {"language outside the language folder",
          [](ZuPreferences& s) { s.SetString("Language_Name", "../../etc/passwd"); },
          [](const Preferences& p) { return strcmp(p.Language_Name, "English") == 0; }},
-        {"relative temporary folder", [](ZuPreferences& s) { s.SetString("temp_dir", "tmp"); },
-         [](const Preferences& p) { return strcmp(p.temp_dir, "/tmp") == 0; }},
         {"value of the wrong type", [](ZuPreferences& s) { s.SetFloat("keep_free", 3.0f); },
          [](const Preferences& p) { return p.keep_free == 500; }},
     };
@@ -173,6 +171,48 @@ TEST_F(PreferencesTest, StoredValuesTheEditorCannotUseFallBackToDefaults) {
         preferences.Init();
         EXPECT_TRUE(test_case.fell_back(preferences)) << test_case.what;
     }
+}
+
+// The factory temporary folder is the system's, $TMPDIR when that is an absolute path, asked for
+// whenever factory values are made; a folder the user chose stays.
+TEST_F(PreferencesTest, TheFactoryTemporaryFolderFollowsTmpdir) {
+    const std::string folder = home.Folder().Path();
+    struct Case {
+        const char* what;
+        const char* tmpdir;
+        const char* factory;
+    };
+    const Case cases[] = {
+        {"an absolute TMPDIR", folder.c_str(), folder.c_str()},
+        {"a TMPDIR with a slash at the end", "/var/tmp/", "/var/tmp"},
+        {"no TMPDIR", nullptr, "/tmp"},
+        {"an empty TMPDIR", "", "/tmp"},
+        {"a relative TMPDIR", "tmp", "/tmp"},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.what);
+        ScopedVariable temporary("TMPDIR", test.tmpdir);
+        WriteSettings([](ZuPreferences&) {});
+        Preferences preferences;
+        EXPECT_STREQ(preferences.temp_dir, test.factory) << "made";
+        preferences.SetString(preferences.temp_dir, "/elsewhere");
+        preferences.Init();
+        EXPECT_STREQ(preferences.temp_dir, test.factory) << "nothing stored";
+        WriteSettings([](ZuPreferences& store) { store.SetString("temp_dir", "relative"); });
+        preferences.Init();
+        EXPECT_STREQ(preferences.temp_dir, test.factory) << "a relative folder stored";
+        WriteSettings([](ZuPreferences& store) { store.SetString("temp_dir", "/var/tmp/chosen"); });
+        preferences.Init();
+        EXPECT_STREQ(preferences.temp_dir, "/var/tmp/chosen") << "a folder stored";
+        preferences.FactorySettings();
+        EXPECT_STREQ(preferences.temp_dir, test.factory) << "factory settings";
+    }
+    // The variable counts as it is when the factory values are made, not when the preferences
+    // were.
+    Preferences preferences;
+    ScopedVariable temporary("TMPDIR", "/var/tmp");
+    preferences.FactorySettings();
+    EXPECT_STREQ(preferences.temp_dir, "/var/tmp");
 }
 
 TEST_F(PreferencesTest, ValuesAtTheLimitsOfTheirControlsAreKept) {

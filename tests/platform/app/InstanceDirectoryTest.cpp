@@ -59,10 +59,23 @@ TEST(InstanceDirectory, IsAPrivateFolderInTheRuntimeFolder) {
     EXPECT_EQ(ModeOf(runtime.InstanceFolder()), S_IFDIR | 0700) << "its mode is made private again";
 }
 
-// Whoever could put a folder there could talk to every instance, or read what they send.
+// Whoever could put a folder there could talk to every instance, or read what they send: in the
+// runtime folder, and in the temporary folder that stands in for it.
 TEST(InstanceDirectory, RefusesAFolderThatIsNotReallyOurs) {
-    RuntimeFolder runtime;
+    const TempFolder runtime;
+    const TempFolder temporary;
+    ASSERT_EQ(chmod(temporary.Path().c_str(), 01777), 0);
     const TempFolder elsewhere;
+    struct Place {
+        const char* what;
+        const char* runtime_dir;
+        std::string path;
+    };
+    const Place places[] = {
+        {"the runtime folder", runtime.Path().c_str(), runtime.File("vexo")},
+        {"the temporary folder", nullptr, temporary.File("vexo-" + std::to_string(geteuid()))},
+    };
+    ScopedVariable temporary_variable("TMPDIR", temporary.Path().c_str());
     struct Case {
         const char* what;
         void (*make)(const std::string& path, const std::string& elsewhere);
@@ -90,37 +103,56 @@ TEST(InstanceDirectory, RefusesAFolderThatIsNotReallyOurs) {
          },
          true},
     };
-    for (const Case& test : cases) {
-        SCOPED_TRACE(test.what);
-        // Only root can give a folder away.
-        if (test.needs_root && geteuid() != 0)
-            continue;
-        const std::string path = runtime.InstanceFolder();
-        test.make(path, elsewhere.Path());
-        const InstanceDirectory folder;
-        EXPECT_EQ(folder.InitCheck(), B_NOT_ALLOWED);
-        EXPECT_TRUE(folder.RunningInstances().empty());
-        EXPECT_EQ(ModeOf(elsewhere.Path()) & 0777, mode_t(0700)) << "the link target is untouched";
-        EXPECT_EQ(std::filesystem::remove(path), true);
+    for (const Place& place : places) {
+        ScopedVariable runtime_variable("XDG_RUNTIME_DIR", place.runtime_dir);
+        for (const Case& test : cases) {
+            SCOPED_TRACE(testing::Message() << test.what << " in " << place.what);
+            // Only root can give a folder away.
+            if (test.needs_root && geteuid() != 0)
+                continue;
+            test.make(place.path, elsewhere.Path());
+            const InstanceDirectory folder;
+            EXPECT_EQ(folder.InitCheck(), B_NOT_ALLOWED);
+            EXPECT_TRUE(folder.RunningInstances().empty());
+            EXPECT_EQ(ModeOf(elsewhere.Path()) & 0777, mode_t(0700))
+                << "the link target is untouched";
+            EXPECT_EQ(std::filesystem::remove(place.path), true);
+        }
     }
 }
 
-TEST(InstanceDirectory, FallsBackToAPrivateFolderInTmp) {
-    const std::string fallback = "/tmp/vexo-" + std::to_string(geteuid());
+// Without a runtime folder of this user the instances meet in a private folder inside the
+// temporary folder, $TMPDIR (else /tmp, as find_directory has it), which other users may share.
+TEST(InstanceDirectory, FallsBackToAPrivateFolderInTheTemporaryFolder) {
+    const TempFolder temporary;
+    ASSERT_EQ(chmod(temporary.Path().c_str(), 01777), 0);
+    const std::string fallback = temporary.File("vexo-" + std::to_string(geteuid()));
     const TempFolder other_users;
     std::vector<const char*> values = {nullptr, "relative/folder", "/no/such/folder"};
     if (geteuid() == 0) {
         ASSERT_EQ(chown(other_users.Path().c_str(), 65534, 65534), 0);
         values.push_back(other_users.Path().c_str());
     }
-    for (const char* value : values) {
-        SCOPED_TRACE(value != nullptr ? value : "unset");
-        ScopedVariable variable("XDG_RUNTIME_DIR", value);
-        const InstanceDirectory folder;
-        EXPECT_EQ(folder.InitCheck(), B_OK);
-        EXPECT_EQ(folder.Path(), fallback);
-        EXPECT_EQ(ModeOf(fallback), S_IFDIR | 0700);
+    for (const std::string& tmpdir : {temporary.Path(), temporary.Path() + "/"}) {
+        ScopedVariable temporary_variable("TMPDIR", tmpdir.c_str());
+        for (const char* value : values) {
+            SCOPED_TRACE(testing::Message() << "TMPDIR " << tmpdir << ", XDG_RUNTIME_DIR "
+                                            << (value != nullptr ? value : "unset"));
+            ScopedVariable variable("XDG_RUNTIME_DIR", value);
+            const InstanceDirectory folder;
+            EXPECT_EQ(folder.InitCheck(), B_OK);
+            EXPECT_EQ(folder.Path(), fallback);
+            EXPECT_EQ(ModeOf(fallback), S_IFDIR | 0700);
+        }
     }
+    // A TMPDIR that names no folder leaves the instances without one: it is not made, and /tmp
+    // does not stand in for it.
+    ScopedVariable no_runtime("XDG_RUNTIME_DIR", nullptr);
+    ScopedVariable missing("TMPDIR", temporary.File("missing").c_str());
+    const InstanceDirectory folder;
+    EXPECT_NE(folder.InitCheck(), B_OK);
+    EXPECT_TRUE(folder.RunningInstances().empty());
+    EXPECT_FALSE(std::filesystem::exists(temporary.File("missing")));
 }
 
 TEST(InstanceDirectory, SocketNamesCarryTheSignatureAndTheTeam) {

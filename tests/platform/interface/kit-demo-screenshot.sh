@@ -8,6 +8,16 @@ demo=$1
 screenshot=$2
 output=$3
 
+# The programs keep whatever they write in folders of their own, removed at the end; the X
+# authority file they would have found through the old HOME is named first.
+[ -n "${XAUTHORITY:-}" ] || [ -z "${HOME:-}" ] || export XAUTHORITY="$HOME/.Xauthority"
+scratch=$(mktemp -d) || exit 1
+trap 'rm -rf "$scratch"' EXIT
+export HOME="$scratch/home" XDG_CONFIG_HOME="$scratch/config" XDG_DATA_HOME="$scratch/data"
+export XDG_CACHE_HOME="$scratch/cache" XDG_RUNTIME_DIR="$scratch/runtime" TMPDIR="$scratch/tmp"
+mkdir -m 700 "$HOME" "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_CACHE_HOME" "$XDG_RUNTIME_DIR" \
+    "$TMPDIR" || exit 1
+
 VEXO_DISPLAY= "$demo" --seconds 6 &
 demo_pid=$!
 # The window content starts at (100, 100); its red rectangle covers (120, 120) to (219, 179).
