@@ -1,5 +1,6 @@
 #include "RecordingLooper.h"
 #include "instance/RuntimeFolder.h"
+#include "instance/SocketAddress.h"
 
 #include <InstanceDirectory.h>
 #include <InstanceListener.h>
@@ -30,11 +31,9 @@ mode_t ModeOf(const std::string& path) {
 // A socket file that nothing listens on any more, as a crashed instance leaves it.
 void LeaveDeadSocket(const std::string& path) {
     const int dead = socket(AF_UNIX, SOCK_STREAM, 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    ASSERT_LT(path.size(), sizeof(address.sun_path));
-    strcpy(address.sun_path, path.c_str());
-    ASSERT_EQ(bind(dead, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+    const SocketAddress address(path);
+    ASSERT_TRUE(address.IsValid());
+    ASSERT_EQ(bind(dead, address.Get(), address.Length()), 0);
     close(dead);
 }
 

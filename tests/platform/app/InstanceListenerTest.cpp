@@ -1,5 +1,6 @@
 #include "RecordingLooper.h"
 #include "instance/RuntimeFolder.h"
+#include "instance/SocketAddress.h"
 
 #include <InstanceConnection.h>
 #include <InstanceDirectory.h>
@@ -47,10 +48,8 @@ std::string LengthOnly(uint32 length) {
 // A blocking connection to a socket by its path, as any program might make one.
 int ConnectTo(const std::string& path) {
     const int connection = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    strncpy(address.sun_path, path.c_str(), sizeof(address.sun_path) - 1);
-    if (connect(connection, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0) {
+    const SocketAddress address(path);
+    if (!address.IsValid() || connect(connection, address.Get(), address.Length()) != 0) {
         close(connection);
         return -1;
     }
