@@ -7,6 +7,7 @@
 #include "app/SavePanel.h"
 #include "views/MainWindow.h"
 
+#include <AppDefs.h>
 #include <Message.h>
 #include <Roster.h>
 
@@ -123,13 +124,25 @@ bool MyApplication::QuitRequested() {
     if (window == nullptr)
         return false;
     MainWindow* locked = LockWindow();
-    if (locked != nullptr && !locked->QuitRequested()) {
+    if (locked != nullptr && !WindowAgrees(locked)) {
         locked->Unlock();
         return false;
     }
     if (locked != nullptr)
         locked->Quit();
     ForgetWindow();
+    return true;
+}
+
+// A quit request sent by a signal (SIGTERM at logout, Ctrl+C in a terminal) asks nothing, since
+// nobody may be there to answer.
+bool MyApplication::WindowAgrees(MainWindow* locked) const {
+    const BMessage* request = CurrentMessage();
+    if (request == nullptr || request->what != B_QUIT_REQUESTED || !request->HasInt32("signal"))
+        return locked->QuitRequested();
+    // FIXME: unsaved changes are lost here: nobody may be there to answer the alert that offers
+    // to save them. A recovery file should keep them for the next start.
+    locked->PrepareToQuit();
     return true;
 }
 

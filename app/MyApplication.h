@@ -36,6 +36,8 @@ public:
 private:
     void SaveRequested(BMessage* message);
     void DataDropped(BMessage* message);
+    // Asks the locked window whether it may quit, and prepares it when it may.
+    bool WindowAgrees(MainWindow* locked) const;
     // The window locked, or null when it is gone (its close box quits it on its own).
     MainWindow* LockWindow() const;
     void ForgetWindow();

@@ -1056,13 +1056,22 @@ void MainWindow::GiveUpFocus() {
 }
 
 bool MainWindow::QuitRequested() {
-    if (Pool.IsChanged(2))
+    if (!MayQuit())
         return false;
+    PrepareToQuit();
+    return true;
+}
+
+// Unsaved changes are asked about; saving first, or cancelling, keeps the window.
+bool MainWindow::MayQuit() {
+    return !Pool.IsChanged(2);
+}
+
+void MainWindow::PrepareToQuit() {
     Prefs.window_frame = Frame();
     Pool.StopPlaying();
     if (be_app != nullptr)
         be_app->PostMessage(B_QUIT_REQUESTED);
-    return true;
 }
 
 float MainWindow::SampleViewWidth() const {

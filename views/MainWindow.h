@@ -26,7 +26,12 @@ public:
     void AddMenu();
     void UpdateRecent();
     void MessageReceived(BMessage* message) override;
+    // Asks about unsaved changes (MayQuit); when the window may go, PrepareToQuit.
     bool QuitRequested() override;
+    // What every quit does once nothing stands in its way: the window's frame goes to the
+    // preferences, playback stops, and the application is asked to quit. Called with the window
+    // locked.
+    void PrepareToQuit();
 
     ToolBarView* toolbar_view = nullptr;
     // Null while it is being rebuilt.
@@ -48,6 +53,7 @@ private:
     };
     enum PlayMode { STOPPED, PLAYING_SELECTION, PLAYING_TO_END };
 
+    bool MayQuit();
     void CreateCursors();
     void AddViews();
     void DeleteViews();

@@ -3,6 +3,7 @@
 #include <InstanceListener.h>
 #include <LooperRegistry.h>
 #include <MessageRunner.h>
+#include <SignalWatcher.h>
 #include <Window.h>
 
 #include <AppDefs.h>
@@ -103,6 +104,8 @@ thread_id BApplication::RunWithArguments(int32 argc, const char* const* argv) {
     // As any looper, the application is locked by the thread that made it until it runs.
     if (IsLocked())
         Unlock();
+    // Watching first: once other instances can find this one, a signal ends it cleanly.
+    signal_watcher = std::make_unique<SignalWatcher>(BMessenger(this));
     if (!quitting.load())
         listener = InstanceListener::Start(signature.c_str(), BMessenger(this));
 
@@ -126,6 +129,7 @@ thread_id BApplication::RunWithArguments(int32 argc, const char* const* argv) {
     }
     pulse_runner.reset();
     listener.reset();
+    signal_watcher.reset();
     StopAccepting();
     return main_thread.load();
 }

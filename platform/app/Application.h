@@ -11,6 +11,7 @@
 class BWindow;
 class BMessageRunner;
 class InstanceListener;
+class SignalWatcher;
 
 // The application's looper, whose loop runs in the thread that calls Run (the main thread).
 // Run launches the application first: when the process has arguments after the program name it
@@ -18,8 +19,10 @@ class InstanceListener;
 // as one B_REFS_RECEIVED message; then ReadyToRun; IsLaunching is true until ReadyToRun has
 // returned. From the start of Run until its loop ends, the application is published in the
 // user's instance folder, where the roster finds it and other instances send it messages; one
-// that cannot be published runs all the same. Unlike other loopers the application never deletes
-// itself: whoever made it deletes it after Run has returned.
+// that cannot be published runs all the same. Over the same time SIGINT, SIGTERM and SIGHUP reach
+// the application as B_QUIT_REQUESTED with the signal's number in the int32 field "signal" (see
+// SignalWatcher: a second such signal ends the process at once). Unlike other loopers the
+// application never deletes itself: whoever made it deletes it after Run has returned.
 class BApplication : public BLooper {
 public:
     explicit BApplication(const char* signature);
@@ -75,6 +78,7 @@ private:
     bigtime_t pulse_rate = 0;
     std::unique_ptr<BMessageRunner> pulse_runner;
     std::unique_ptr<InstanceListener> listener;
+    std::unique_ptr<SignalWatcher> signal_watcher;
 };
 
 // The application object, and a messenger to it that is valid from its construction until its

@@ -46,9 +46,14 @@ public:
 
     virtual ~DisplayServer() = default;
 
-    // B_OK when windows can be shown; otherwise the reason, and `Problem` says it in words.
+    // B_OK when windows can be shown. Otherwise B_NAME_NOT_FOUND when the environment names no
+    // display to open (nothing was tried), or another code when the display it names could not
+    // be opened; `Problem` then gives the reason in English, as the windowing library says it.
     virtual status_t InitCheck() const = 0;
     virtual const char* Problem() const = 0;
+    // The display that was tried, as the environment names it ("DISPLAY=:1", several of them
+    // joined with ", "); empty when none was tried or none is needed.
+    virtual const char* DisplayName() const { return ""; }
     virtual bool IsHeadless() const = 0;
 
     virtual native_window_id CreateWindow(const NativeWindowSpec& spec, BMessenger events) = 0;

@@ -1,6 +1,7 @@
 #include <SdlDisplay.h>
 
 #include <SdlEventTranslator.h>
+#include <SdlLibrary.h>
 #include <SdlStagingImage.h>
 #include <SdlWindow.h>
 
@@ -17,16 +18,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <thread>
 #include <future>
+#include <string>
+#include <thread>
+#include <utility>
 
 // Last: Xlib's macros (None, Status, True…) would clash with names above.
 #include <SDL_syswm.h>
 
 namespace {
-
-constexpr const char* kNoDisplay = "Vexo needs a graphical display (X11 or Wayland). "
-                                   "To run without one, set VEXO_DISPLAY=headless.";
 
 // The display's thread wakes at least this often, in milliseconds, though a request wakes it
 // at once.
@@ -67,26 +67,50 @@ Uint32 NativeFlags(const NativeWindowSpec& description) {
     return flags;
 }
 
-// SDL falls back on its offscreen or dummy driver when no display answers; only a user who
-// names such a driver in SDL_VIDEODRIVER gets it.
-bool IsWantedDriver() {
-    const char* driver = SDL_GetCurrentVideoDriver();
-    if (driver == nullptr)
-        return false;
-    if (std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0)
-        return true;
-    const char* wanted = SDL_GetHint(SDL_HINT_VIDEODRIVER);
-    return wanted != nullptr && std::strstr(wanted, driver) != nullptr;
-}
-
 constexpr int kConnectAttempts = 5;
 constexpr auto kConnectPause = std::chrono::milliseconds(200);
 
-bool IsDisplayNamed() {
-    const char* x11 = getenv("DISPLAY");
-    const char* wayland = getenv("WAYLAND_DISPLAY");
-    return (x11 != nullptr && x11[0] != '\0') || (wayland != nullptr && wayland[0] != '\0');
+constexpr const char* kNoDisplayNamed = "no display is named: neither DISPLAY (X11) nor "
+                                        "WAYLAND_DISPLAY (Wayland) is set";
+
+// An environment variable that is set to something.
+const char* Named(const char* variable) {
+    const char* value = getenv(variable);
+    return value != nullptr && value[0] != '\0' ? value : nullptr;
 }
+
+// What the environment names for SDL's video: the displays, and the driver a user chose.
+struct VideoChoice {
+    const char* x11 = Named("DISPLAY");
+    const char* wayland = Named("WAYLAND_DISPLAY");
+    const char* driver = Named(SDL_HINT_VIDEODRIVER);
+
+    bool NamesDisplay() const { return x11 != nullptr || wayland != nullptr; }
+
+    // SDL's drivers for the named displays only. Left to itself SDL would try every driver it
+    // has: libwayland prints its complaints when there is no Wayland display, and SDL ends on
+    // its offscreen driver, which shows nothing.
+    const char* Drivers() const {
+        if (x11 != nullptr && wayland != nullptr)
+            return "x11,wayland";
+        return x11 != nullptr ? "x11" : "wayland";
+    }
+
+    // How the user named what SDL tried, for the user to read: "DISPLAY=:1", and so on.
+    std::string Description() const {
+        std::string description;
+        const std::pair<const char*, const char*> named[] = {
+            {"DISPLAY", x11}, {"WAYLAND_DISPLAY", wayland}, {SDL_HINT_VIDEODRIVER, driver}};
+        for (const auto& [variable, value] : named) {
+            if (value == nullptr)
+                continue;
+            if (!description.empty())
+                description += ", ";
+            description += std::string(variable) + "=" + value;
+        }
+        return description;
+    }
+};
 
 // Xlib's own handler ends the process on any error. Errors reach the program long after the
 // request, mostly about a window that is already gone; each is told once and the program goes on.
@@ -134,6 +158,7 @@ void SdlDisplay::Shutdown() {
 void SdlDisplay::Serve(std::promise<void> started) {
     server_thread = std::this_thread::get_id();
     pthread_setname_np(pthread_self(), "sdl display");
+    SdlLibrary::Prepare();
     StartVideo();
     {
         std::lock_guard guard(requests_lock);
@@ -153,36 +178,32 @@ void SdlDisplay::Serve(std::promise<void> started) {
 }
 
 void SdlDisplay::StartVideo() {
-    // The program handles its own signals; a sound editor lets the screen saver run.
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    const VideoChoice choice;
+    if (choice.driver == nullptr && !choice.NamesDisplay()) {
+        Fail(B_NAME_NOT_FOUND, kNoDisplayNamed);
+        return;
+    }
+    display_name = choice.Description();
+    if (choice.driver == nullptr)
+        SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, choice.Drivers(), SDL_HINT_OVERRIDE);
+    // A sound editor lets the screen saver run.
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
-    SDL_SetHint(SDL_HINT_APP_NAME, "Vexo");
     // A display that is there but busy (many programs connecting at once) can refuse a
-    // connection for a moment, and SDL then falls back on its offscreen driver: try again a few
-    // times before giving up, but only when a display is named at all.
-    for (int attempt = 1;; attempt++) {
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-            problem = std::string(kNoDisplay) + " (SDL: " + SDL_GetError() + ")";
-            init_status = B_ERROR;
-            return;
-        }
-        if (IsWantedDriver())
-            break;
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        if (attempt == kConnectAttempts || !IsDisplayNamed()) {
-            problem = kNoDisplay;
-            init_status = B_ERROR;
+    // connection for a moment: try again a few times before giving up, but only when a display
+    // is named at all.
+    for (int attempt = 1; SDL_InitSubSystem(SDL_INIT_VIDEO) != 0; attempt++) {
+        if (attempt == kConnectAttempts || !choice.NamesDisplay()) {
+            Fail(B_ERROR, SDL_GetError());
             return;
         }
         std::this_thread::sleep_for(kConnectPause);
     }
     wake_event = SDL_RegisterEvents(1);
     if (wake_event == Uint32(-1)) {
+        Fail(B_ERROR, SDL_GetError());
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        problem = kNoDisplay;
-        init_status = B_ERROR;
         return;
     }
     // SDL would draw window surfaces through OpenGL; X11's own shared-memory images update
@@ -195,6 +216,11 @@ void SdlDisplay::StartVideo() {
     }
     SDL_StartTextInput();
     init_status = B_OK;
+}
+
+void SdlDisplay::Fail(status_t status, const char* reason) {
+    init_status = status;
+    problem = reason;
 }
 
 // While SDL waits for events itself, an event pushed from another thread makes it send an X
@@ -473,9 +499,8 @@ void SdlDisplay::SetCursor(native_window_id window, native_cursor_id cursor) {
 }
 
 void SdlDisplay::SetClipboardText(const char* text) {
-    Queue([text = std::string(text != nullptr ? text : "")] {
-        SDL_SetClipboardText(text.c_str());
-    });
+    Queue(
+        [text = std::string(text != nullptr ? text : "")] { SDL_SetClipboardText(text.c_str()); });
 }
 
 std::string SdlDisplay::ClipboardText() {

@@ -23,9 +23,10 @@ union SDL_Event;
 // waits for the answer, the rest does not; Present copies the pixels before it returns and
 // leaves the drawing to the display's thread.
 //
-// Without a display SDL would quietly fall back on its offscreen driver; that counts as no
-// display unless SDL_VIDEODRIVER asks for it, so that the offscreen driver stays available for
-// running the real backend without a screen.
+// SDL tries only the kinds of display the environment names: X11 when DISPLAY is set, Wayland
+// when WAYLAND_DISPLAY is, both when both are. With neither, SDL's video is not started at all
+// (InitCheck gives B_NAME_NOT_FOUND), unless SDL_VIDEODRIVER names a driver, which is then used
+// as the user asked: SDL's offscreen driver runs the real backend without a screen that way.
 //
 // How windows map onto SDL: the titled, document, modal and floating looks get the window
 // manager's decorations, the bordered and no-border looks none. A no-border window that floats
@@ -42,6 +43,7 @@ public:
 
     status_t InitCheck() const override { return init_status; }
     const char* Problem() const override { return problem.c_str(); }
+    const char* DisplayName() const override { return display_name.c_str(); }
     bool IsHeadless() const override { return false; }
 
     native_window_id CreateWindow(const NativeWindowSpec& description, BMessenger events) override;
@@ -88,6 +90,7 @@ private:
 
     void Serve(std::promise<void> started);
     void StartVideo();
+    void Fail(status_t status, const char* reason);
     void StopVideo();
     void WaitOnXConnection();
     bool NextEvent(SDL_Event* event, int32 limit);
@@ -105,6 +108,7 @@ private:
 
     status_t init_status = B_NO_INIT;
     std::string problem;
+    std::string display_name;
     uint32 wake_event = 0;
     std::thread server;
     std::thread::id server_thread;

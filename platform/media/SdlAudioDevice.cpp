@@ -1,5 +1,7 @@
 #include <SdlAudioDevice.h>
 
+#include <SdlLibrary.h>
+
 #include <cstring>
 #include <mutex>
 
@@ -48,6 +50,7 @@ SdlAudioDevice::~SdlAudioDevice() {
 status_t SdlAudioDevice::Open(const SDL_AudioSpec& wanted, int allowed_changes,
                               const char* stream_name, SDL_AudioSpec* obtained) {
     Close();
+    SdlLibrary::Prepare();
     AudioState& state = State();
     std::lock_guard guard(state.lock);
     if (!StartAudio())

@@ -1,5 +1,8 @@
 #include <SdlDisplay.h>
 
+#include <SdlAudioDevice.h>
+#include <SdlLibrary.h>
+
 #include <InterfaceDefs.h>
 #include <Region.h>
 
@@ -12,6 +15,9 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -21,6 +27,7 @@
 #include <cstring>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -933,29 +940,140 @@ protected:
     void SetUp() override { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
 };
 
-TEST_F(SdlDisplayProcessTest, WithoutADisplayTheProblemIsSaidInWords) {
+// What `work` writes to standard error, kept off the terminal. A child process checks so what
+// SDL and the libraries under it print, apart from what the sanitizers add at its exit.
+std::string StandardErrorDuring(const std::function<void()>& work) {
+    fflush(stderr);
+    FILE* capture = tmpfile();
+    const int terminal = dup(STDERR_FILENO);
+    dup2(fileno(capture), STDERR_FILENO);
+    work();
+    fflush(stderr);
+    dup2(terminal, STDERR_FILENO);
+    close(terminal);
+    std::string written;
+    rewind(capture);
+    for (int character = fgetc(capture); character != EOF; character = fgetc(capture))
+        written += char(character);
+    fclose(capture);
+    return written;
+}
+
+// Ends a child process, telling what it saw when the check failed.
+[[noreturn]] void ExitPassing(bool passed, const std::string& seen) {
+    if (!passed)
+        fprintf(stderr, "seen: %s\n", seen.c_str());
+    exit(passed ? 0 : 1);
+}
+
+// Nothing would print libwayland's complaint about a missing runtime folder, nor fall back on
+// SDL's offscreen driver.
+TEST_F(SdlDisplayProcessTest, WithoutADisplayNamedSdlsVideoIsNotStarted) {
     EXPECT_EXIT(
         {
-            unsetenv("DISPLAY");
-            unsetenv("WAYLAND_DISPLAY");
-            unsetenv("SDL_VIDEODRIVER");
-            SdlDisplay display;
-            fprintf(stderr, "%s\n", display.Problem());
+            for (const char* variable :
+                 {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "XDG_RUNTIME_DIR"})
+                unsetenv(variable);
+            std::unique_ptr<SdlDisplay> display;
+            const std::string said =
+                StandardErrorDuring([&] { display = std::make_unique<SdlDisplay>(); });
             NativeWindowSpec description;
             description.frame = BRect(0, 0, 9, 9);
-            const native_window_id window = display.CreateWindow(description, BMessenger());
-            display.ShowWindow(window);
+            const native_window_id window = display->CreateWindow(description, BMessenger());
+            display->ShowWindow(window);
             const uint32 pixel = 0;
-            display.Present(window, reinterpret_cast<const uint8*>(&pixel), 4, 1, 1,
-                            BRegion(BRect(0, 0, 0, 0)));
-            const bool refused = display.InitCheck() != B_OK && window == -1 &&
-                                 display.CreateCursor(CursorData().data()) == -1 &&
-                                 !display.ScreenFrame().IsValid();
-            exit(refused ? 0 : 1);
+            display->Present(window, reinterpret_cast<const uint8*>(&pixel), 4, 1, 1,
+                             BRegion(BRect(0, 0, 0, 0)));
+            const std::string problem = display->Problem();
+            const bool refused = said.empty() && display->InitCheck() == B_NAME_NOT_FOUND &&
+                                 SDL_WasInit(SDL_INIT_VIDEO) == 0 &&
+                                 problem.find("WAYLAND_DISPLAY") != std::string::npos &&
+                                 problem.find("headless") == std::string::npos &&
+                                 display->DisplayName()[0] == '\0' && window == -1 &&
+                                 display->CreateCursor(CursorData().data()) == -1 &&
+                                 !display->ScreenFrame().IsValid();
+            ExitPassing(refused, problem + " / " + said);
         },
-        testing::ExitedWithCode(0),
-        "Vexo needs a graphical display \\(X11 or Wayland\\)\\. To run without one, set "
-        "VEXO_DISPLAY=headless\\.");
+        testing::ExitedWithCode(0), "");
+}
+
+// SDL tries only the kind of display that is named, and says why it failed; a named X11
+// display that fails does not fall through to Wayland.
+TEST_F(SdlDisplayProcessTest, ANamedDisplayThatCannotBeOpenedIsToldWithSdlsReason) {
+    struct Case {
+        const char* variable;
+        const char* value;
+        const char* driver;
+        const char* other_driver;
+    };
+    const Case cases[] = {
+        {"DISPLAY", ":65000", "x11", "wayland"},
+        {"WAYLAND_DISPLAY", "/nonexistent/vexo-test-display", "wayland", "x11"},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.variable);
+        EXPECT_EXIT(
+            {
+                // Without a runtime folder libwayland would complain if SDL tried Wayland
+                // for a named X11 display.
+                for (const char* variable :
+                     {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "XDG_RUNTIME_DIR"})
+                    unsetenv(variable);
+                setenv(test.variable, test.value, 1);
+                std::unique_ptr<SdlDisplay> display;
+                const std::string said =
+                    StandardErrorDuring([&] { display = std::make_unique<SdlDisplay>(); });
+                const std::string name = display->DisplayName();
+                const std::string problem = display->Problem();
+                const bool told = said.empty() && display->InitCheck() != B_OK &&
+                                  display->InitCheck() != B_NAME_NOT_FOUND &&
+                                  name == std::string(test.variable) + "=" + test.value &&
+                                  problem.find(test.driver) != std::string::npos &&
+                                  problem.find(test.other_driver) == std::string::npos;
+                ExitPassing(told, name + " / " + problem + " / " + said);
+            },
+            testing::ExitedWithCode(0), "");
+    }
+}
+
+// Whichever starts SDL first, the display or the sound output (the first one without a display),
+// SDL leaves the program's signals alone and its log off the terminal, unless a developer asks
+// for the log.
+TEST_F(SdlDisplayProcessTest, SdlTakesNoSignalsAndKeepsItsLogToItself) {
+    const std::string log_line = "a line of SDL's log";
+    EXPECT_EXIT(
+        {
+            setenv("SDL_AUDIODRIVER", "dummy", 1);
+            unsetenv(SdlLibrary::kLogVariable);
+            SdlAudioDevice device;
+            SDL_AudioSpec wanted{};
+            wanted.freq = 44100;
+            wanted.format = AUDIO_F32SYS;
+            wanted.channels = 2;
+            wanted.samples = 1024;
+            wanted.callback = [](void*, Uint8* stream, int length) { memset(stream, 0, length); };
+            SDL_AudioSpec obtained{};
+            const bool opened = device.Open(wanted, 0, "test", &obtained) == B_OK;
+            struct sigaction interrupt = {};
+            struct sigaction terminate = {};
+            sigaction(SIGINT, nullptr, &interrupt);
+            sigaction(SIGTERM, nullptr, &terminate);
+            const std::string said = StandardErrorDuring([&] { SDL_Log("%s", log_line.c_str()); });
+            ExitPassing(opened && interrupt.sa_handler == SIG_DFL &&
+                            terminate.sa_handler == SIG_DFL && said.empty(),
+                        said);
+        },
+        testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(
+        {
+            setenv(SdlLibrary::kLogVariable, "1", 1);
+            setenv("SDL_VIDEODRIVER", "offscreen", 1);
+            SdlDisplay display;
+            const std::string said = StandardErrorDuring([&] { SDL_Log("%s", log_line.c_str()); });
+            ExitPassing(display.InitCheck() == B_OK && said.find(log_line) != std::string::npos,
+                        said);
+        },
+        testing::ExitedWithCode(0), "");
 }
 
 TEST_F(SdlDisplayProcessTest, TheOffscreenDriverWorksWithoutCursors) {
