@@ -152,8 +152,8 @@ bool BMediaFile::OpenForWriting(const media_raw_audio_format& raw, const media_c
         return false;
     // Floats beyond full scale are limited instead of wrapping around in integer codecs.
     sf_command(file, SFC_SET_CLIPPING, nullptr, SF_TRUE);
-    writer = std::make_unique<SndfileWriter>(file, raw);
     subtype = info.format & SF_FORMAT_SUBMASK;
+    writer = std::make_unique<SndfileWriter>(file, raw, subtype);
     return true;
 }
 

@@ -21,6 +21,13 @@ public:
     // (24 bits widened to 32), floats for float data and for every lossy codec.
     static uint32 NearestRawFormat(int subtype);
 
+    // Codecs that do not keep the waveform, only its sound (MP3 and the other MPEG layers,
+    // Vorbis, Opus).
+    static bool IsLossy(int subtype);
+    // Codecs that store a companded or predicted step, whose encoders take the most negative
+    // integer sample for positive full scale.
+    static bool HasAsymmetricEncoder(int subtype);
+
     // One of the five sample formats of raw audio.
     static bool IsSampleFormat(uint32 format);
     // The raw audio a format describes: raw audio itself, what encoded audio decodes to, and

@@ -3,9 +3,51 @@
 #include <SndfileFormats.h>
 
 #include <cerrno>
+#include <climits>
 
-SndfileWriter::SndfileWriter(SNDFILE* file, const media_raw_audio_format& format)
-    : file(file), format(format) {}
+namespace {
+
+// libsndfile's own scale for each raw format, so that floats and integers meet at ±1.0.
+float ToFloat(uint8 sample) {
+    return float(int(sample) - 128) / 128.0f;
+}
+
+float ToFloat(int8 sample) {
+    return float(sample) / 128.0f;
+}
+
+float ToFloat(short sample) {
+    return float(sample) / 32768.0f;
+}
+
+float ToFloat(int sample) {
+    return float(double(sample) / 2147483648.0);
+}
+
+// libsndfile's 16-bit form of 8-bit samples: the byte shifted left by 8.
+short Widened(uint8 sample) {
+    return short((int(sample) - 128) * 256);
+}
+
+short Widened(int8 sample) {
+    return short(int(sample) * 256);
+}
+
+short Symmetric(short sample) {
+    return sample == SHRT_MIN ? short(SHRT_MIN + 1) : sample;
+}
+
+int Symmetric(int sample) {
+    return sample == INT_MIN ? INT_MIN + 1 : sample;
+}
+
+} // namespace
+
+SndfileWriter::SndfileWriter(SNDFILE* file, const media_raw_audio_format& format, int subtype)
+    : file(file), format(format), lossy(SndfileFormats::IsLossy(subtype)),
+      symmetric(SndfileFormats::HasAsymmetricEncoder(subtype)) {
+    sf_command(file, SFC_SET_SCALE_INT_FLOAT_WRITE, nullptr, SF_TRUE);
+}
 
 status_t SndfileWriter::Write(const void* frames, int32 frame_count) {
     if (frames == nullptr || frame_count < 0)
@@ -38,27 +80,54 @@ status_t SndfileWriter::Fail() {
 }
 
 sf_count_t SndfileWriter::WriteInFormat(const void* frames, sf_count_t frame_count) {
-    size_t samples = size_t(frame_count) * format.channel_count;
+    if (lossy && format.format != media_raw_audio_format::B_AUDIO_FLOAT)
+        return WriteAsFloats(frames, frame_count);
+    const size_t samples = size_t(frame_count) * format.channel_count;
+    const auto kept = [this](auto sample) { return symmetric ? Symmetric(sample) : sample; };
+    const auto widened = [&kept](auto sample) { return kept(Widened(sample)); };
     switch (format.format) {
     case media_raw_audio_format::B_AUDIO_FLOAT:
         return sf_writef_float(file, static_cast<const float*>(frames), frame_count);
     case media_raw_audio_format::B_AUDIO_INT:
-        return sf_writef_int(file, static_cast<const int*>(frames), frame_count);
+        return sf_writef_int(file, Converted<int>(frames, samples, ints, kept), frame_count);
     case media_raw_audio_format::B_AUDIO_SHORT:
-        return sf_writef_short(file, static_cast<const short*>(frames), frame_count);
+        return sf_writef_short(file, Converted<short>(frames, samples, shorts, kept), frame_count);
     case media_raw_audio_format::B_AUDIO_UCHAR:
-        return sf_writef_short(file, Widened(static_cast<const uint8*>(frames), samples, -128),
+        return sf_writef_short(file, Converted<uint8>(frames, samples, shorts, widened),
                                frame_count);
     default:
-        return sf_writef_short(file, Widened(static_cast<const int8*>(frames), samples, 0),
+        return sf_writef_short(file, Converted<int8>(frames, samples, shorts, widened),
                                frame_count);
     }
 }
 
-template <typename Byte>
-const short* SndfileWriter::Widened(const Byte* bytes, size_t count, int offset) {
-    widened.resize(count);
+sf_count_t SndfileWriter::WriteAsFloats(const void* frames, sf_count_t frame_count) {
+    const size_t samples = size_t(frame_count) * format.channel_count;
+    const auto to_float = [](auto sample) { return ToFloat(sample); };
+    const float* converted = nullptr;
+    switch (format.format) {
+    case media_raw_audio_format::B_AUDIO_INT:
+        converted = Converted<int>(frames, samples, floats, to_float);
+        break;
+    case media_raw_audio_format::B_AUDIO_SHORT:
+        converted = Converted<short>(frames, samples, floats, to_float);
+        break;
+    case media_raw_audio_format::B_AUDIO_UCHAR:
+        converted = Converted<uint8>(frames, samples, floats, to_float);
+        break;
+    default:
+        converted = Converted<int8>(frames, samples, floats, to_float);
+        break;
+    }
+    return sf_writef_float(file, converted, frame_count);
+}
+
+template <typename Source, typename Target, typename Change>
+const Target* SndfileWriter::Converted(const void* frames, size_t count, std::vector<Target>& into,
+                                       Change change) {
+    const auto* source = static_cast<const Source*>(frames);
+    into.resize(count);
     for (size_t index = 0; index < count; index++)
-        widened[index] = short((int(bytes[index]) + offset) * 256);
-    return widened.data();
+        into[index] = change(source[index]);
+    return into.data();
 }

@@ -7,11 +7,15 @@
 #include <vector>
 
 // Encodes raw audio of one format into an open libsndfile file, which converts the samples to its
-// codec. 8-bit samples are widened to libsndfile's 16-bit form (the byte shifted left by 8). The
-// first error is kept: every later call reports it, and the file is not to be kept.
+// codec. 8-bit samples are widened to libsndfile's 16-bit form (the byte shifted left by 8).
+// Integers reach a float codec scaled to ±1.0, and a lossy codec gets floats whatever the raw
+// format (libsndfile 1.2.0's MP3 encoder garbles stereo 16-bit samples). Codecs that store a
+// companded or predicted step get the symmetric range: their encoders turn the most negative
+// integer into positive full scale. The first error is kept: every later call reports it, and
+// the file is not to be kept.
 class SndfileWriter {
 public:
-    SndfileWriter(SNDFILE* file, const media_raw_audio_format& format);
+    SndfileWriter(SNDFILE* file, const media_raw_audio_format& format, int subtype);
     SndfileWriter(const SndfileWriter&) = delete;
     SndfileWriter& operator=(const SndfileWriter&) = delete;
 
@@ -25,12 +29,20 @@ public:
 
 private:
     sf_count_t WriteInFormat(const void* frames, sf_count_t frame_count);
-    template <typename Byte> const short* Widened(const Byte* bytes, size_t count, int offset);
+    sf_count_t WriteAsFloats(const void* frames, sf_count_t frame_count);
+    // The raw samples of the source type, each changed into the vector, which is returned.
+    template <typename Source, typename Target, typename Change>
+    const Target* Converted(const void* frames, size_t count, std::vector<Target>& into,
+                            Change change);
     status_t Fail();
 
     SNDFILE* const file;
     const media_raw_audio_format format;
-    std::vector<short> widened;
+    const bool lossy;
+    const bool symmetric;
+    std::vector<short> shorts;
+    std::vector<int> ints;
+    std::vector<float> floats;
     status_t status = B_OK;
     int64 written = 0;
 };

@@ -204,8 +204,47 @@ Tolerance ToleranceOf(int subtype) {
     }
 }
 
+// The raw samples of a resolution a document may have, as the editor's saver makes them from
+// its floats, and how far that alone may move a sample.
+struct Resolution {
+    uint32 format;
+    double step;
+};
+
+constexpr Resolution kResolutions[] = {
+    {Raw::B_AUDIO_UCHAR, 1.0 / 128},
+    {Raw::B_AUDIO_SHORT, 1.0 / 32768},
+    {Raw::B_AUDIO_INT, 1.0 / 2147483648.0},
+    {Raw::B_AUDIO_FLOAT, 0},
+};
+
+std::vector<uint8> InResolution(const std::vector<float>& signal, uint32 format) {
+    std::vector<uint8> bytes;
+    auto append = [&bytes](auto sample) {
+        const auto* start = reinterpret_cast<const uint8*>(&sample);
+        bytes.insert(bytes.end(), start, start + sizeof(sample));
+    };
+    for (float value : signal) {
+        switch (format) {
+        case Raw::B_AUDIO_UCHAR:
+            append(uint8(std::lround(value * 127) + 128));
+            break;
+        case Raw::B_AUDIO_SHORT:
+            append(int16(std::lround(value * 32767)));
+            break;
+        case Raw::B_AUDIO_INT:
+            append(int32(std::llround(double(value) * 2147483647.0)));
+            break;
+        default:
+            append(value);
+            break;
+        }
+    }
+    return bytes;
+}
+
 void ExpectRoundTrip(const std::string& path, const std::vector<float>& signal, uint32 channels,
-                     int subtype) {
+                     int subtype, double input_step) {
     media_format request = RawAudio(0, 0, Raw::B_AUDIO_FLOAT);
     DecodedSound sound = ReadWithKit(path, &request);
     ASSERT_EQ(sound.init, B_OK);
@@ -225,35 +264,71 @@ void ExpectRoundTrip(const std::string& path, const std::vector<float>& signal, 
             squares += error * error;
         }
     }
-    EXPECT_LE(largest, tolerance.largest);
-    EXPECT_LE(std::sqrt(squares / (kRoundTripFrames * channels)), tolerance.mean);
+    EXPECT_LE(largest, tolerance.largest + input_step);
+    EXPECT_LE(std::sqrt(squares / (kRoundTripFrames * channels)), tolerance.mean + input_step);
 }
 
-// Every codec offered at 44100 Hz writes a sound that reads back as written, to its precision.
+// Every codec offered at 44100 Hz writes a sound of every resolution that reads back as written,
+// to the precision of both: integers into float codecs scaled, lossy codecs from any samples.
 // (Opus, whose writer damages the last frames, is not offered at this rate.)
-TEST_F(MediaWriteTest, EveryOfferedCodecRoundTrips) {
+TEST_F(MediaWriteTest, EveryOfferedCodecRoundTripsEveryResolution) {
     int32 cookie = 0;
     media_file_format format;
     int32 trips = 0;
     while (get_next_file_format(&cookie, &format) == B_OK) {
         for (uint32 channels : {2u, 1u}) {
-            media_format input = RawAudio(44100, channels, Raw::B_AUDIO_FLOAT);
             std::vector<float> signal = TestSignal(channels);
             int32 codec_cookie = 0;
+            media_format wildcard = RawAudio(44100, channels, Raw::B_AUDIO_FLOAT);
             media_format output;
             media_codec_info codec;
-            while (get_next_encoder(&codec_cookie, &format, &input, &output, &codec) == B_OK) {
-                SCOPED_TRACE(std::string(format.pretty_name) + ", " + codec.pretty_name + ", " +
-                             std::to_string(channels));
-                std::string path = folder.File(std::string("trip.") + format.file_extension);
-                ASSERT_EQ(WriteWithKit(path, format, codec, input, signal.data(), kRoundTripFrames),
-                          B_OK);
-                ExpectRoundTrip(path, signal, channels, codec.sndfile_subtype);
-                trips++;
+            while (get_next_encoder(&codec_cookie, &format, &wildcard, &output, &codec) == B_OK) {
+                for (const Resolution& resolution : kResolutions) {
+                    SCOPED_TRACE(std::string(format.pretty_name) + ", " + codec.pretty_name + ", " +
+                                 std::to_string(channels) + " channels, raw format " +
+                                 std::to_string(resolution.format));
+                    const std::string path =
+                        folder.File(std::string("trip.") + format.file_extension);
+                    const std::vector<uint8> samples = InResolution(signal, resolution.format);
+                    ASSERT_EQ(WriteWithKit(path, format, codec,
+                                           RawAudio(44100, channels, resolution.format),
+                                           samples.data(), kRoundTripFrames),
+                              B_OK);
+                    ExpectRoundTrip(path, signal, channels, codec.sndfile_subtype, resolution.step);
+                    trips++;
+                }
             }
         }
     }
-    EXPECT_GT(trips, 100);
+    EXPECT_GT(trips, 400);
+}
+
+// A full-scale negative sample stays negative in codecs that store a companded or predicted
+// step, whose encoders read the most negative integer as positive full scale.
+TEST_F(MediaWriteTest, FullScaleNegativeSamplesStayNegative) {
+    const std::pair<int, int> codecs[] = {{SF_FORMAT_WAV, SF_FORMAT_ULAW},
+                                          {SF_FORMAT_WAV, SF_FORMAT_ALAW},
+                                          {SF_FORMAT_WAV, SF_FORMAT_IMA_ADPCM},
+                                          {SF_FORMAT_WAV, SF_FORMAT_MS_ADPCM}};
+    const std::vector<int32> ints(2048, INT32_MIN);
+    const std::vector<int16> shorts(2048, INT16_MIN);
+    const std::pair<uint32, const void*> inputs[] = {{Raw::B_AUDIO_INT, ints.data()},
+                                                     {Raw::B_AUDIO_SHORT, shorts.data()}};
+    for (auto [major, subtype] : codecs) {
+        for (auto [raw_format, samples] : inputs) {
+            SCOPED_TRACE(std::to_string(subtype) + " from raw format " +
+                         std::to_string(raw_format));
+            const std::string path = folder.File("negative.wav");
+            ASSERT_EQ(WriteWithKit(path, Writing::Found(major), Codec(subtype),
+                                   RawAudio(8000, 1, raw_format), samples, 2048),
+                      B_OK);
+            media_format request = RawAudio(0, 0, Raw::B_AUDIO_FLOAT);
+            DecodedSound sound = ReadWithKit(path, &request);
+            ASSERT_GE(sound.frames, 2048);
+            for (int64 frame = 0; frame < 2048; frame += 97)
+                EXPECT_LT(sound.At<float>(frame, 0), -0.9f) << "frame " << frame;
+        }
+    }
 }
 
 // Floats on the grid of 16- or 24-bit samples come back exactly.
