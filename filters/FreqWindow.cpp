@@ -1,6 +1,7 @@
 #include "filters/FreqWindow.h"
 
 #include "app/CommonPool.h"
+#include "app/DocumentWindow.h"
 #include "filters/NumberList.h"
 #include "filters/RateWindowParts.h"
 #include "lang/ZuLanguageClass.h"
@@ -72,7 +73,7 @@ void FreqWindow::MessageReceived(BMessage* message) {
             ChangeRate(number);
         break;
     case FREQ_OK:
-        Pool.InitBufferPlayer(Pool.frequency);
+        KeepRate();
         Quit();
         break;
     case FREQ_CANCEL:
@@ -83,6 +84,15 @@ void FreqWindow::MessageReceived(BMessage* message) {
         BWindow::MessageReceived(message);
         break;
     }
+}
+
+// Saving writes the new rate, so a document whose rate was changed has changes to save.
+void FreqWindow::KeepRate() {
+    Pool.InitBufferPlayer(Pool.frequency);
+    if (float(Pool.frequency) == saved_frequency)
+        return;
+    WithDocumentWindowLocked([] { Pool.changed = true; });
+    Pool.UpdateMenu();
 }
 
 bool FreqWindow::QuitRequested() {

@@ -7,7 +7,8 @@ class SpinControl;
 
 // Changes the document's nominal rate, not its samples, so that it plays faster or slower. Every
 // choice takes effect on Pool.frequency at once, so that running playback lets the user hear
-// it; OK keeps it and makes the sound player again at the new rate, CANCEL and the close box
+// it; OK keeps it (a new rate marks the document changed) and makes the sound player again at
+// the new rate, CANCEL and the close box
 // bring back the rate the document had. The window floats and shows itself when made.
 class FreqWindow : public BWindow {
 public:
@@ -26,4 +27,6 @@ public:
 
 private:
     void ChangeRate(float frequency);
+    // OK: the player plays at the chosen rate, and a new rate is a change to save.
+    void KeepRate();
 };

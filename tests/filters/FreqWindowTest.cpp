@@ -174,7 +174,8 @@ TEST_F(FreqWindowTest, AChosenRateIsHeardAtOnceUntilCancelled) {
     }
 }
 
-// OK keeps the rate and makes a player for it, which is not started: playback ends.
+// OK keeps the rate and makes a player for it, which is not started: playback ends. Saving
+// writes the new rate, so the document has changes to save; OK on the same rate changes nothing.
 TEST_F(FreqWindowTest, OkKeepsTheRateWithANewPlayerForIt) {
     FreqWindow* window = Open(44100);
     StartPlaying();
@@ -188,6 +189,12 @@ TEST_F(FreqWindowTest, OkKeepsTheRateWithANewPlayerForIt) {
     EXPECT_FALSE(Pool.player->HasData());
     EXPECT_EQ(memcmp(&Pool.format, &format, sizeof(format)), 0);
     EXPECT_EQ(static_cast<float*>(Pool.sample_memory)[100], PoolDocument::Left(100));
+    EXPECT_TRUE(Pool.changed);
+
+    Pool.changed = false;
+    window = Open(22050);
+    ClickToClose(*driver, Button(window, "OK"));
+    ASSERT_TRUE(WaitUntilGone(window));
     EXPECT_FALSE(Pool.changed);
 }
 
