@@ -160,7 +160,8 @@ bool AudioLoader::LoadFile(const entry_ref& ref, Moment moment) {
     if (track == nullptr || frames <= 0 || file_channels == 0 ||
         !Converts(decoded.u.raw_audio.format)) {
         file.ReleaseAllTracks();
-        Refuse("LOADING_NO_AUDIO");
+        // A sound file that holds no frames is no unknown format.
+        Refuse(track != nullptr && frames == 0 ? "LOADING_EMPTY" : "LOADING_NO_AUDIO");
         return false;
     }
     const int32 kept_channels = int32(std::min(file_channels, uint32(2)));
@@ -320,8 +321,10 @@ void AudioLoader::CloseDocument() {
     });
 }
 
+// The refused file's name leaves the title with its document.
 void AudioLoader::Refuse(const char* key) {
     CloseDocument();
+    SetDocumentTitle(Language.get("UNTITLED"));
     ShowAlert(key);
 }
 

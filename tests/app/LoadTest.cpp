@@ -3,6 +3,7 @@
 #include "app/AudioLoader.h"
 #include "app/CommonPool.h"
 #include "app/PlayCookie.h"
+#include "lang/ZuLanguageClass.h"
 #include "settings/Preferences.h"
 
 #include <EntryRef.h>
@@ -174,21 +175,28 @@ void ExpectEmptyDocument() {
     EXPECT_EQ(play_cookie.current, nullptr);
 }
 
+// A refused file leaves an empty, untitled document; a sound file without frames says so.
 TEST_F(AudioFileTest, AFileThatCannotBeLoadedLeavesAnEmptyDocument) {
     folder.WriteFile("garbage.wav", std::string(3000, 'x'));
     const std::string empty =
         WriteSound("empty.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, 44100, std::string());
-    for (const std::string& path :
-         {folder.File("garbage.wav"), empty, folder.File("missing.wav"), folder.Path()}) {
+    const std::pair<std::string, const char*> cases[] = {
+        {folder.File("garbage.wav"), "LOADING_NO_AUDIO"},
+        {empty, "LOADING_EMPTY"},
+        {folder.File("missing.wav"), "LOADING_NO_AUDIO"},
+        {folder.Path(), "LOADING_NO_AUDIO"},
+    };
+    for (const auto& [path, alert] : cases) {
         SCOPED_TRACE(path);
         ASSERT_TRUE(Load(WriteSound("good.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, 96000,
                                     std::vector<int16>(64, 5))));
         Pool.changed = true;
         Pool.selection = BOTH;
         bool loaded = true;
-        EXPECT_EQ(AlertDuring([&] { loaded = Load(path); }), "LOADING_NO_AUDIO");
+        EXPECT_EQ(AlertDuring([&, path = path] { loaded = Load(path); }), alert);
         EXPECT_FALSE(loaded);
         ExpectEmptyDocument();
+        EXPECT_EQ(WindowTitle(), std::string("Vexo - ") + Language.get("UNTITLED"));
     }
 }
 
