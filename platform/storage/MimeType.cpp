@@ -22,8 +22,12 @@ constexpr ExtensionType kExtensionTypes[] = {
     {"flac", "audio/flac"},   {"ogg", "audio/ogg"},     {"oga", "audio/ogg"},
     {"opus", "audio/ogg"},    {"mp3", "audio/mpeg"},    {"caf", "audio/x-caf"},
     {"w64", "audio/x-w64"},   {"rf64", "audio/x-rf64"}, {"voc", "audio/x-voc"},
-    {"sd2", "audio/x-sd2"},   {"htm", "text/html"},     {"html", "text/html"},
-    {"txt", "text/plain"},    {"png", "image/png"},
+    {"sd2", "audio/x-sd2"},   {"avr", "audio/x-avr"},   {"htk", "audio/x-htk"},
+    {"iff", "audio/x-svx"},   {"svx", "audio/x-svx"},   {"mat", "audio/x-mat"},
+    {"mpc", "audio/x-mpc"},   {"m1a", "audio/mpeg"},    {"paf", "audio/x-paf"},
+    {"pvf", "audio/x-pvf"},   {"sds", "audio/x-sds"},   {"sf", "audio/x-ircam"},
+    {"wve", "audio/x-wve"},   {"xi", "audio/x-xi"},     {"htm", "text/html"},
+    {"html", "text/html"},    {"txt", "text/plain"},    {"png", "image/png"},
 };
 
 // A signature: these bytes at this offset.

@@ -81,6 +81,8 @@ TEST(MimeTypeTest, GuessesFromTheExtension) {
         {"a.rf64", "audio/x-rf64"},
         {"a.voc", "audio/x-voc"},
         {"a.sd2", "audio/x-sd2"},
+        {"a.xi", "audio/x-xi"},
+        {"a.SF", "audio/x-ircam"},
         {"help.htm", "text/html"},
         {"help.html", "text/html"},
         {"notes.txt", "text/plain"},
