@@ -83,11 +83,6 @@ void ConvertIntegers(const void* source, int64 frames, uint32 file_channels, uin
                    destination, [rule](Sample sample) { return ToFloat(float(sample), rule); });
 }
 
-// A float that is not a number would poison every later sum: it loads as silence.
-float LimitedFloat(float sample) {
-    return std::isnan(sample) ? 0.0f : std::min(std::max(sample, -1.0f), 1.0f);
-}
-
 // The old sample memory is about to go: the player outputs silence from now on, and no fill call
 // that began before may still be reading it.
 void SilencePlayer() {
@@ -120,11 +115,21 @@ float* AllocateSamples(size_t bytes) {
     return memory;
 }
 
+float LimitedFloat(float sample) {
+    return std::clamp(AudioLoader::FiniteSample(sample), -1.0f, 1.0f);
+}
+
 bool IsAudio(media_type type) {
     return type == B_MEDIA_ENCODED_AUDIO || type == B_MEDIA_RAW_AUDIO;
 }
 
 } // namespace
+
+float AudioLoader::FiniteSample(float sample) {
+    if (std::isnan(sample))
+        return 0.0f;
+    return std::isinf(sample) ? std::copysign(1.0f, sample) : sample;
+}
 
 bool AudioLoader::Load(const BMessage* refs, Moment moment) {
     const bool was_paused = play_cookie.pause;

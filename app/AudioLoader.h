@@ -28,6 +28,10 @@ public:
     // nothing. The source is aligned for its sample type.
     static void Convert(const void* source, uint32 sample_format, int64 frames,
                         uint32 file_channels, uint32 kept_channels, float* destination);
+    // A sample every later sum can take: a float that is not a number as silence, an infinite
+    // one as full scale. What the clipboard brings in and what a save writes out goes through
+    // this; loading also limits every sample to full scale.
+    static float FiniteSample(float sample);
 
 private:
     static bool LoadFile(const entry_ref& ref, Moment moment);

@@ -48,12 +48,15 @@ int32 RoundHalfUp(double value) {
     return truncated - int32(double(truncated) > shifted);
 }
 
+// A float that is not a number leaves the document as silence: converting it to an integer would
+// be undefined.
 template <typename Sample>
 void ConvertSamples(const float* source, int64 samples, double scale, double lowest, double highest,
                     int32 offset, void* destination) {
     auto* bytes = static_cast<unsigned char*>(destination);
     for (int64 index = 0; index < samples; index++) {
-        const double scaled = std::clamp(double(source[index]) * scale, lowest, highest);
+        const double finite = double(AudioLoader::FiniteSample(source[index]));
+        const double scaled = std::clamp(finite * scale, lowest, highest);
         const Sample sample = Sample(RoundHalfUp(scaled) + offset);
         memcpy(bytes + index * int64(sizeof(Sample)), &sample, sizeof(Sample));
     }
@@ -223,9 +226,12 @@ void AudioSaver::Convert(const float* source, int64 samples, uint32 sample_forma
         ConvertSamples<int32>(source, samples, 2147483648.0, -2147483648.0, 2147483647.0, 0,
                               destination);
         break;
-    case media_raw_audio_format::B_AUDIO_FLOAT:
-        memcpy(destination, source, size_t(samples) * sizeof(float));
+    case media_raw_audio_format::B_AUDIO_FLOAT: {
+        auto* floats = static_cast<float*>(destination);
+        for (int64 index = 0; index < samples; index++)
+            floats[index] = AudioLoader::FiniteSample(source[index]);
         break;
+    }
     default:
         break;
     }

@@ -1,5 +1,6 @@
 #include "edit/MyClipBoard.h"
 
+#include "app/AudioLoader.h"
 #include "app/CommonPool.h"
 #include "app/StaticOrder.h"
 #include "edit/EditSupport.h"
@@ -33,8 +34,16 @@ constexpr off_t kHeaderBytes = 20;
 constexpr size_t kGatherFloats = 65536 / sizeof(float);
 constexpr int64 kLargeChannelClip = 131071;
 
+// Any resolution the resample window makes, as the undo file takes.
 bool IsKnownSampleBits(int32 bits) {
-    return bits == 8 || bits == 16 || bits == 32;
+    return bits >= 4 && bits <= 32;
+}
+
+// The clipboard file is outside the document: another instance, or anyone, may have written
+// values into it that no sum can take.
+void MakeFinite(float* samples, int64 count) {
+    for (int64 index = 0; index < count; index++)
+        samples[index] = AudioLoader::FiniteSample(samples[index]);
 }
 
 } // namespace
@@ -369,6 +378,7 @@ bool MyClipBoard::ReadClipInto(const ClipHeader& header, int64 first_frame, int3
     if (target == BOTH && header.channels == channels) {
         TransferProgress progress("PASTING", header.byte_count);
         read = ReadInPieces(file, kHeaderBytes, memory, size_t(header.byte_count), &progress);
+        MakeFinite(memory, header.byte_count / int64(sizeof(float)));
     } else {
         const bool to_stereo = target == BOTH ? channels == 2 : header.channels == 2;
         TransferProgress progress(to_stereo ? "PASTE_STEREO" : "PASTE_MONO", header.byte_count,
@@ -383,6 +393,7 @@ bool MyClipBoard::ReadClipInto(const ClipHeader& header, int64 first_frame, int3
             const size_t bytes = size_t(count * header.channels) * sizeof(float);
             read = file->ReadAt(kHeaderBytes + frame * header.channels * int64(sizeof(float)),
                                 piece.data(), bytes) == ssize_t(bytes);
+            MakeFinite(piece.data(), count * header.channels);
             for (int64 index = 0; index < count && read; index++) {
                 const float value = header.channels == 2
                                         ? (piece[index * 2] + piece[index * 2 + 1]) * 0.5f

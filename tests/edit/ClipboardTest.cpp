@@ -15,6 +15,7 @@
 #include <atomic>
 #include <cstring>
 #include <filesystem>
+#include <limits>
 #include <thread>
 
 namespace {
@@ -227,14 +228,33 @@ TEST_F(ClipboardTest, PasteFitsTheClipToTheDocumentAndSelection) {
     }
 }
 
+// Any resolution the resample window makes travels with the clip.
 TEST_F(ClipboardTest, PasteIntoAnEmptyDocumentTakesTheClipsFormat) {
+    for (int32 bits : {4, 8, 12, 24, 32}) {
+        SCOPED_TRACE(bits);
+        Pool.Init();
+        WriteClip(2, kStereoClip, 22050, bits);
+        ClipBoard.Paste();
+        EXPECT_EQ(Pool.channels, 2);
+        EXPECT_EQ(Pool.frequency, 22050);
+        EXPECT_EQ(Pool.sample_bits, bits);
+        EXPECT_EQ(Pool.size, 1);
+    }
+}
+
+// Whoever wrote the clipboard file, a float that is not a number pastes as silence and an
+// infinite one as full scale, into the document's channels or mixed into one.
+TEST_F(ClipboardTest, PastedValuesThatNoSumCanTakeAreMadeFinite) {
+    constexpr float kNan = std::numeric_limits<float>::quiet_NaN();
+    constexpr float kInfinity = std::numeric_limits<float>::infinity();
+    WriteClip(1, {kNan, kInfinity, -kInfinity, 0.5f});
     Pool.Init();
-    WriteClip(2, kStereoClip, 22050, 8);
     ClipBoard.Paste();
-    EXPECT_EQ(Pool.channels, 2);
-    EXPECT_EQ(Pool.frequency, 22050);
-    EXPECT_EQ(Pool.sample_bits, 8);
-    EXPECT_EQ(Pool.size, 1);
+    EXPECT_EQ(Samples(), (std::vector<float>{0, 1, -1, 0.5f}));
+    WriteClip(2, {kNan, kNan, kInfinity, kInfinity});
+    SetDocument(1, kMono);
+    ClipBoard.Paste();
+    EXPECT_EQ(Samples(), (std::vector<float>{0, 1, 1, 2, 3, 4}));
 }
 
 TEST_F(ClipboardTest, PasteIntoADocumentKeepsItsFormat) {
@@ -393,7 +413,8 @@ TEST_F(ClipboardTest, ADamagedClipIsRefusedWithoutChange) {
         {"no samples", [](std::string* bytes) { (*bytes)[4] = 0; }},
         {"three channels", [](std::string* bytes) { (*bytes)[8] = 3; }},
         {"rate 0", [](std::string* bytes) { memset(bytes->data() + 12, 0, 4); }},
-        {"12 bits", [](std::string* bytes) { (*bytes)[16] = 12; }},
+        {"3 bits", [](std::string* bytes) { (*bytes)[16] = 3; }},
+        {"33 bits", [](std::string* bytes) { (*bytes)[16] = 33; }},
         {"truncated header", [](std::string* bytes) { bytes->resize(10); }},
         {"truncated samples", [](std::string* bytes) { bytes->resize(24); }},
     };
