@@ -11,6 +11,8 @@ namespace {
 
 constexpr const char* kSeparator = " = ";
 constexpr size_t kSeparatorLength = 3;
+// The language whose texts stand in for those another language lacks.
+constexpr const char* kFallbackLanguage = "English";
 constexpr int32 kReadChunk = 4096;
 // Far beyond any real line or file: a damaged file cannot make the editor read without end.
 constexpr int32 kMaxLineLength = 64 * 1024;
@@ -76,13 +78,15 @@ const char* ZuLanguageClass::get(const char* key) {
         return key;
     }
     std::shared_lock lock(table_lock);
-    auto found = texts.find(key);
-    if (found == texts.end()) {
-        status = B_ERROR;
-        return key;
+    for (const TextTable* table : {&texts, &fallback_texts}) {
+        auto found = table->find(key);
+        if (found != table->end()) {
+            status = B_OK;
+            return found->second;
+        }
     }
-    status = B_OK;
-    return found->second;
+    status = B_ERROR;
+    return key;
 }
 
 bool ZuLanguageClass::HasText(const char* key) {
@@ -145,47 +149,62 @@ void ZuLanguageClass::SetLanguageFolder(const char* folder) {
 
 // The path of the current language's file; an empty name leaves the folder itself.
 status_t ZuLanguageClass::LanguageFile(BPath* path) {
-    if (!IsPlainFileName(language_name.String()))
+    return LanguageFile(language_name.String(), path);
+}
+
+status_t ZuLanguageClass::LanguageFile(const char* name, BPath* path) {
+    if (!IsPlainFileName(name))
         return B_BAD_VALUE;
     status_t result = GetLanguageFolder(path);
     if (result == B_OK && !folder_given)
         language_folder = *path;
-    if (result == B_OK && !language_name.IsEmpty())
-        result = path->Append(language_name.String());
+    if (result == B_OK && name[0] != '\0')
+        result = path->Append(name);
     return result;
 }
 
+// The chosen language's status is the load's outcome; a damaged English file only leaves the
+// keys it lacks without a fallback text.
 void ZuLanguageClass::LoadLang() {
     {
         std::unique_lock lock(table_lock);
         texts.clear();
+        fallback_texts.clear();
     }
+    TextTable table;
+    TextTable fallback_table;
+    status_t result = ReadTable(language_name.String(), table);
+    if (language_name != kFallbackLanguage)
+        ReadTable(kFallbackLanguage, fallback_table);
+    std::unique_lock lock(table_lock);
+    status = result;
+    texts.swap(table);
+    fallback_texts.swap(fallback_table);
+}
+
+// Reads the entries of the named language's file into the table: B_OK when every line was an
+// entry or a comment, B_ERROR when a line was malformed, or the error that kept the file shut.
+status_t ZuLanguageClass::ReadTable(const char* name, TextTable& table) {
     BPath path;
-    status_t result = LanguageFile(&path);
-    if (result != B_OK) {
-        status = result;
-        return;
-    }
+    status_t result = LanguageFile(name, &path);
+    if (result != B_OK)
+        return result;
     BFile file(path.Path(), B_READ_ONLY);
     result = file.InitCheck();
     off_t file_size = 0;
     if (result == B_OK && file.GetSize(&file_size) == B_OK && file_size > kMaxFileSize)
         result = B_ERROR;
-    status = result;
     if (result != B_OK)
-        return;
+        return result;
 
-    TextTable table;
     for (;;) {
         bool too_long = false;
         BString line = ReadLine(&file, &too_long);
         if (line.IsEmpty())
-            break;
+            return result;
         if (too_long || !ReadEntry(line, table))
-            status = B_ERROR;
+            result = B_ERROR;
     }
-    std::unique_lock lock(table_lock);
-    texts.swap(table);
 }
 
 // One line of a language file: an entry `KEY = "text"`, a comment starting with "//" or a

@@ -17,10 +17,11 @@ struct ltstr {
 };
 
 // The texts the user sees, looked up by key in the language file chosen in the preferences.
-// A key without a text is shown as the key itself.
+// A key the chosen language lacks is shown in English, from the file "English" of the same
+// folder; a key that English lacks too is shown as the key itself.
 //
 // Lookups come from every window's thread while the preferences window may reload the table:
-// a reload builds the new table aside and swaps it in under a write lock, and every text the
+// a reload builds the new tables aside and swaps them in under a write lock, and every text the
 // table has ever held stays allocated until the table is destroyed, so a pointer handed out
 // by `get` stays valid for the life of the program.
 class ZuLanguageClass {
@@ -55,15 +56,19 @@ private:
 
     BString ReadLine(BFile* file, bool* too_long);
     bool HasText(const char* key);
+    status_t ReadTable(const char* name, TextTable& table);
     bool ReadEntry(const BString& line, TextTable& table);
     const char* StoreText(const std::string& text);
     status_t LanguageFile(BPath* path);
+    status_t LanguageFile(const char* name, BPath* path);
 
     BPath language_folder;
     bool folder_given = false;
     std::atomic<status_t> status{B_NO_INIT};
     BString language_name{"UN_SET"};
     TextTable texts;
+    // English texts for the keys the chosen language lacks; empty when English is chosen.
+    TextTable fallback_texts;
 
     std::shared_mutex table_lock;
     std::mutex storage_lock;

@@ -126,3 +126,41 @@ TEST_F(LanguageFile, TextsStayValidWhileAnotherThreadReloads) {
     reader.join();
     EXPECT_STREQ(language.get("OK"), "OK");
 }
+
+TEST_F(LanguageFile, KeysTheChosenLanguageLacksAreShownInEnglish) {
+    folder.WriteFile("English", "OK = \"OK\"\nCANCEL = \"Cancel\"\n");
+    folder.WriteFile("Deutsch", "OK = \"Gut\"\n");
+    folder.WriteFile("Garbled", "OK = Gut\n\xff\xfe = \"\nCANCEL");
+    struct Case {
+        const char* language;
+        const char* key;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"Deutsch", "OK", "Gut"},
+        {"Deutsch", "CANCEL", "Cancel"},
+        {"Missing", "CANCEL", "Cancel"},
+        {"Garbled", "OK", "OK"},
+        {"", "OK", "OK"},
+        {"Deutsch", "UNTITLED", "UNTITLED"},
+        {"English", "OK", "OK"},
+        {"English", "UNTITLED", "UNTITLED"},
+    };
+    for (const Case& test_case : cases) {
+        language.SetName(test_case.language);
+        EXPECT_STREQ(language.get(test_case.key), test_case.text)
+            << test_case.language << ": " << test_case.key;
+        EXPECT_EQ(language.InitCheck(), strcmp(test_case.key, "UNTITLED") == 0 ? B_ERROR : B_OK);
+    }
+}
+
+TEST_F(LanguageFile, TheChosenLanguageKeepsItsOwnStatusAndItsOwnFile) {
+    folder.WriteFile("English", "CANCEL = \"Cancel\"\nnot an entry\n");
+    Load("OK = \"Gut\"\n");
+    EXPECT_EQ(language.InitCheck(), B_OK) << "a damaged English file is not the chosen one's";
+    EXPECT_STREQ(language.get("CANCEL"), "Cancel");
+    EXPECT_EQ(language.Install("CANCEL", "Abbrechen", nullptr), B_OK);
+    EXPECT_EQ(folder.ReadFile("Test"), "OK = \"Gut\"\nCANCEL = \"Abbrechen\"\n");
+    language.LoadLang();
+    EXPECT_STREQ(language.get("CANCEL"), "Abbrechen");
+}
