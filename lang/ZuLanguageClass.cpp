@@ -89,6 +89,19 @@ const char* ZuLanguageClass::get(const char* key) {
     return key;
 }
 
+std::string ZuLanguageClass::TextWith(const char* key, std::initializer_list<const char*> values) {
+    std::string text = get(key);
+    size_t place = 0;
+    for (const char* value : values) {
+        place = text.find("%s", place);
+        if (place == std::string::npos)
+            break;
+        text.replace(place, 2, value);
+        place += strlen(value);
+    }
+    return text;
+}
+
 bool ZuLanguageClass::HasText(const char* key) {
     std::shared_lock lock(table_lock);
     return texts.count(key) != 0;

@@ -168,16 +168,6 @@ MyApplication* EditorApplication() {
     return dynamic_cast<MyApplication*>(be_app);
 }
 
-// A translated text with its first "%s" replaced; the text is never used as a format, so a
-// language file cannot make it read arguments that are not there.
-std::string TextWith(const char* key, const char* value) {
-    std::string text = Language.get(key);
-    const size_t place = text.find("%s");
-    if (place != std::string::npos)
-        text.replace(place, 2, value);
-    return text;
-}
-
 BMenuItem* BoundItem(const char* key, uint32 code) {
     return new BMenuItem(Language.get(key), new BMessage(code), KeyBind.GetKey(key),
                          uint32(KeyBind.GetMod(key)));
@@ -203,8 +193,9 @@ void OpenPage(const char* address) {
     const char* arguments[] = {address};
     if (be_roster->Launch(kPageType, 1, arguments) == B_OK)
         return;
-    auto* alert = new BAlert("", TextWith("OPEN_PAGE_ERROR", address).c_str(), Language.get("OK"),
-                             nullptr, nullptr, B_WIDTH_AS_USUAL, B_WARNING_ALERT);
+    auto* alert =
+        new BAlert("", Language.TextWith("OPEN_PAGE_ERROR", {address}).c_str(), Language.get("OK"),
+                   nullptr, nullptr, B_WIDTH_AS_USUAL, B_WARNING_ALERT);
     alert->Go();
 }
 

@@ -164,3 +164,24 @@ TEST_F(LanguageFile, TheChosenLanguageKeepsItsOwnStatusAndItsOwnFile) {
     language.LoadLang();
     EXPECT_STREQ(language.get("CANCEL"), "Abbrechen");
 }
+
+// Each "%s" takes the next value; a value is never read as a format or searched again, and
+// values beyond the places, or places beyond the values, are left as they are.
+TEST_F(LanguageFile, TextWithFillsThePlacesInTurn) {
+    Load("TWO = \"%s of %s\"\nONE = \"at %s\"\nNONE = \"plain\"\n");
+    struct Case {
+        const char* key;
+        std::initializer_list<const char*> values;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"TWO", {"1:00", "2:00"}, "1:00 of 2:00"},
+        {"TWO", {"%s%n", "x"}, "%s%n of x"},
+        {"TWO", {"only"}, "only of %s"},
+        {"ONE", {"a", "b"}, "at a"},
+        {"NONE", {"a"}, "plain"},
+        {"MISSING", {"a"}, "MISSING"},
+    };
+    for (const Case& test : cases)
+        EXPECT_EQ(language.TextWith(test.key, test.values), test.expected) << test.key;
+}
