@@ -48,14 +48,16 @@ int32 RoundHalfUp(double value) {
     return truncated - int32(double(truncated) > shifted);
 }
 
-// A float that is not a number leaves the document as silence: converting it to an integer would
-// be undefined.
+// A float that is not a number leaves the document as silence (converting it to an integer would
+// be undefined), an infinite one as the format's limit. A NaN is the one value that differs from
+// itself: the test stays a select that vectorises.
 template <typename Sample>
 void ConvertSamples(const float* source, int64 samples, double scale, double lowest, double highest,
                     int32 offset, void* destination) {
     auto* bytes = static_cast<unsigned char*>(destination);
     for (int64 index = 0; index < samples; index++) {
-        const double finite = double(AudioLoader::FiniteSample(source[index]));
+        const float value = source[index];
+        const double finite = value == value ? double(value) : 0.0;
         const double scaled = std::clamp(finite * scale, lowest, highest);
         const Sample sample = Sample(RoundHalfUp(scaled) + offset);
         memcpy(bytes + index * int64(sizeof(Sample)), &sample, sizeof(Sample));

@@ -86,17 +86,17 @@ std::vector<int64> Converted(const std::vector<float>& input, uint32 sample_form
     return std::vector<int64>(output.begin(), output.end());
 }
 
-// A float that is not a number is written as silence, an infinite one as full scale.
+// A float that is not a number is written as silence, an infinite one as the format's limit.
 TEST(AudioSaverConvert, RoundsHalvesUpAndLimitsToTheFormatsRange) {
     constexpr float kNan = std::numeric_limits<float>::quiet_NaN();
     constexpr float kInfinity = std::numeric_limits<float>::infinity();
     const RoundingCase cases[] = {
         {Raw::B_AUDIO_UCHAR,
          {0, 1, -1, 0.5f, -0.5f, 2, -2, kNan, kInfinity, -kInfinity},
-         {128, 255, 1, 192, 65, 255, 0, 128, 255, 1}},
+         {128, 255, 1, 192, 65, 255, 0, 128, 255, 0}},
         {Raw::B_AUDIO_SHORT,
          {0.5f, -0.5f, 1, -1, 1.5f, -1.5f, 0.25f / 32767, kNan, kInfinity, -kInfinity},
-         {16384, -16383, 32767, -32767, 32767, -32768, 0, 0, 32767, -32767}},
+         {16384, -16383, 32767, -32767, 32767, -32768, 0, 0, 32767, -32768}},
         {Raw::B_AUDIO_INT,
          {1, -1, 0.5f, -0.5f, 3, kNan, kInfinity, -kInfinity},
          {2147483647, -2147483648LL, 1073741824, -1073741824, 2147483647, 0, 2147483647,
