@@ -119,10 +119,13 @@ status_t BAlert::Go(BInvoker* new_invoker) {
     return B_OK;
 }
 
+// The alert is hidden before its caller learns the choice: once Go has returned, nobody finds
+// the answered alert among the shown windows while its thread is still ending it.
 void BAlert::Choose(int32 index) {
     if (chosen)
         return;
     chosen = true;
+    Hide();
     if (invoker != nullptr && invoker->Message() != nullptr) {
         BMessage message(*invoker->Message());
         message.AddInt32("which", index);
