@@ -89,9 +89,9 @@ sf_count_t SndfileWriter::WriteInFormat(const void* frames, sf_count_t frame_cou
     case media_raw_audio_format::B_AUDIO_FLOAT:
         return sf_writef_float(file, static_cast<const float*>(frames), frame_count);
     case media_raw_audio_format::B_AUDIO_INT:
-        return sf_writef_int(file, Converted<int>(frames, samples, ints, kept), frame_count);
+        return sf_writef_int(file, Kept<int>(frames, samples, ints), frame_count);
     case media_raw_audio_format::B_AUDIO_SHORT:
-        return sf_writef_short(file, Converted<short>(frames, samples, shorts, kept), frame_count);
+        return sf_writef_short(file, Kept<short>(frames, samples, shorts), frame_count);
     case media_raw_audio_format::B_AUDIO_UCHAR:
         return sf_writef_short(file, Converted<uint8>(frames, samples, shorts, widened),
                                frame_count);
@@ -120,6 +120,15 @@ sf_count_t SndfileWriter::WriteAsFloats(const void* frames, sf_count_t frame_cou
         break;
     }
     return sf_writef_float(file, converted, frame_count);
+}
+
+// Most codecs take the caller's samples as they are; only those that need the symmetric range
+// get a copy.
+template <typename Sample>
+const Sample* SndfileWriter::Kept(const void* frames, size_t count, std::vector<Sample>& into) {
+    if (!symmetric)
+        return static_cast<const Sample*>(frames);
+    return Converted<Sample>(frames, count, into, [](Sample sample) { return Symmetric(sample); });
 }
 
 template <typename Source, typename Target, typename Change>

@@ -30,6 +30,8 @@ public:
 private:
     sf_count_t WriteInFormat(const void* frames, sf_count_t frame_count);
     sf_count_t WriteAsFloats(const void* frames, sf_count_t frame_count);
+    template <typename Sample>
+    const Sample* Kept(const void* frames, size_t count, std::vector<Sample>& into);
     // The raw samples of the source type, each changed into the vector, which is returned.
     template <typename Source, typename Target, typename Change>
     const Target* Converted(const void* frames, size_t count, std::vector<Target>& into,
