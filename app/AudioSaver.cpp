@@ -3,6 +3,7 @@
 #include "app/AudioLoader.h"
 #include "app/CommonPool.h"
 #include "app/DocumentWindow.h"
+#include "lang/FailureText.h"
 #include "lang/ZuLanguageClass.h"
 
 #include <Alert.h>
@@ -35,10 +36,6 @@ enum AfterSave : int32 {
 
 constexpr int64 kDefaultBufferFrames = 8192;
 constexpr int64 kProgressSteps = 200;
-
-void ShowAlert(const char* key) {
-    (new BAlert("", Language.get(key), Language.get("OK")))->Go();
-}
 
 // ⌊v + 0.5⌋ for a v already limited to the range of int32; truncating and stepping down where
 // that went up keeps it to operations that vectorise.
@@ -91,11 +88,20 @@ void SetGuessedType(const entry_ref& ref) {
 // place to write to, and an existing one is left untouched until the new one replaces it. `made`
 // tells whether this call made it.
 status_t EntryFor(BDirectory& folder, const char* name, entry_ref* ref, bool* made) {
-    *made = folder.CreateFile(name, nullptr, true) == B_OK;
+    const status_t created = folder.CreateFile(name, nullptr, true);
+    *made = created == B_OK;
     BEntry entry(&folder, name);
     if (entry.InitCheck() != B_OK || !entry.Exists())
-        return B_ENTRY_NOT_FOUND;
+        return created != B_OK && created != B_FILE_EXISTS ? created : B_ENTRY_NOT_FOUND;
     return entry.GetRef(ref);
+}
+
+// The first failure of the steps of a write, in their order.
+status_t FirstFailure(std::initializer_list<status_t> results) {
+    for (status_t result : results)
+        if (result != B_OK)
+            return result;
+    return B_OK;
 }
 
 // The range lies in a document that has its samples.
@@ -115,67 +121,107 @@ bool AudioSaver::Save(const BMessage* message, int64 first, int64 last,
                       const media_file_format* file_format, const media_codec_info* codec) {
     entry_ref ref;
     bool made = false;
-    const char* problem = PrepareTarget(message, first, last, file_format, codec, &ref, &made);
-    if (problem == nullptr)
+    Problem problem = PrepareTarget(message, first, last, file_format, codec, &ref, &made);
+    if (problem.key == nullptr && !MayReplaceLoadedFile(ref)) {
+        FinishAfterSave(false);
+        return false;
+    }
+    if (problem.key == nullptr)
         problem = Write(ref, first, last, *file_format, *codec);
-    if (problem != nullptr && made)
+    if (problem.key != nullptr && made)
         RemoveMadeTarget(ref);
-    if (problem != nullptr)
-        ShowAlert(problem);
-    FinishAfterSave(problem == nullptr);
-    return problem == nullptr;
+    if (problem.key != nullptr)
+        ShowProblem(problem);
+    else
+        Saved(ref, first, last, *file_format);
+    FinishAfterSave(problem.key == nullptr);
+    return problem.key == nullptr;
 }
 
-const char* AudioSaver::PrepareTarget(const BMessage* message, int64 first, int64 last,
-                                      const media_file_format* file_format,
-                                      const media_codec_info* codec, entry_ref* ref, bool* made) {
+AudioSaver::Problem AudioSaver::PrepareTarget(const BMessage* message, int64 first, int64 last,
+                                              const media_file_format* file_format,
+                                              const media_codec_info* codec, entry_ref* ref,
+                                              bool* made) {
     entry_ref folder_ref;
     const char* name = nullptr;
     if (message == nullptr || message->FindRef("directory", &folder_ref) != B_OK ||
         message->FindString("name", &name) != B_OK || name == nullptr || name[0] == '\0' ||
         !HasFrames(first, last))
-        return "SAVE_ERROR";
+        return {"SAVE_ERROR"};
     BDirectory folder(&folder_ref);
     if (folder.InitCheck() != B_OK)
-        return "SAVE_ERROR";
+        return {"SAVE_FOLDER_ERROR", folder.InitCheck()};
     if (file_format == nullptr || codec == nullptr)
-        return "CODEC_FORMAT_ERROR";
-    return EntryFor(folder, name, ref, made) == B_OK ? nullptr : "CANT_OVERWRITE_FILE";
+        return {"CODEC_FORMAT_ERROR"};
+    const status_t entry = EntryFor(folder, name, ref, made);
+    return entry == B_OK ? Problem() : Problem{"CANT_OVERWRITE_FILE", entry};
 }
 
-const char* AudioSaver::Write(const entry_ref& ref, int64 first, int64 last,
-                              const media_file_format& file_format, const media_codec_info& codec) {
+bool AudioSaver::MayReplaceLoadedFile(const entry_ref& ref) {
+    if (ref != Pool.file_ref || Pool.file_channels <= Pool.channels)
+        return true;
+    const std::string channels = std::to_string(Pool.file_channels);
+    const std::string text = Language.TextWith("SAVE_OVER_CHANNELS", {ref.name, channels.c_str()});
+    auto* alert = new BAlert("", text.c_str(), Language.get("CANCEL"), Language.get("SAVE_ANYWAY"));
+    return alert->Go() == 1;
+}
+
+AudioSaver::Problem AudioSaver::Write(const entry_ref& ref, int64 first, int64 last,
+                                      const media_file_format& file_format,
+                                      const media_codec_info& codec) {
     BMediaFile file(&ref, &file_format, B_MEDIA_FILE_REPLACE_MODE);
     if (file.InitCheck() != B_OK)
-        return "CANT_OVERWRITE_FILE";
+        return {"CANT_OVERWRITE_FILE", file.InitCheck()};
     media_format format = TrackFormat();
     BMediaTrack* track = file.CreateTrack(&format, &codec);
     if (track == nullptr) {
+        // The file could not be begun, or the codec cannot store this sound in this format.
+        const status_t begun = file.InitCheck();
         file.CloseFile();
-        return "CODEC_FORMAT_ERROR";
+        return begun != B_OK ? Problem{"SAVE_FAILED", begun} : Problem{"CODEC_FORMAT_ERROR"};
     }
-    bool written = file.CommitHeader() == B_OK && WriteFrames(track, format, first, last);
-    written = track->Flush() == B_OK && written;
-    written = file.CloseFile() == B_OK && written;
+    status_t written = file.CommitHeader();
+    if (written == B_OK)
+        written = WriteFrames(track, format, first, last);
+    written = FirstFailure({written, track->Flush()});
+    written = FirstFailure({written, file.CloseFile()});
     Pool.HideProgress();
-    if (!written)
-        return "SAVE_ERROR";
-    WithDocumentWindowLocked([] { Pool.changed = false; });
+    if (written == B_NO_MEMORY)
+        return {"MEM_ERROR"};
+    return written == B_OK ? Problem() : Problem{"SAVE_FAILED", written};
+}
+
+void AudioSaver::Saved(const entry_ref& ref, int64 first, int64 last,
+                       const media_file_format& file_format) {
+    const bool whole = first == 0 && last == Pool.size;
+    WithDocumentWindowLocked([&] {
+        if (!whole)
+            return;
+        Pool.changed = false;
+        Pool.file_ref = ref;
+        Pool.file_format = file_format;
+        Pool.file_channels = Pool.channels;
+    });
     if (first == 0)
         SetDocumentTitle(ref.name);
     SetGuessedType(ref);
-    return nullptr;
 }
 
-bool AudioSaver::WriteFrames(BMediaTrack* track, const media_format& format, int64 first,
-                             int64 last) {
+void AudioSaver::ShowProblem(const Problem& problem) {
+    const std::string text = problem.status != B_OK ? FailureText::Of(problem.key, problem.status)
+                                                    : std::string(Language.get(problem.key));
+    (new BAlert("", text.c_str(), Language.get("OK")))->Go();
+}
+
+status_t AudioSaver::WriteFrames(BMediaTrack* track, const media_format& format, int64 first,
+                                 int64 last) {
     const media_raw_audio_format& raw = format.u.raw_audio;
     const int64 channels = int64(raw.channel_count);
     const int64 frame_bytes = channels * (raw.format & media_raw_audio_format::B_AUDIO_SIZE_MASK);
     const int64 buffer_frames = std::max<int64>(int64(raw.buffer_size) / frame_bytes, 1);
     std::unique_ptr<char[]> buffer(new (std::nothrow) char[size_t(buffer_frames * frame_bytes)]);
     if (buffer == nullptr)
-        return false;
+        return B_NO_MEMORY;
     const float* memory = Pool.sample_memory;
     Pool.StartProgress(Language.get("SAVING_FILE"),
                        int32(std::min<int64>(last - first, INT32_MAX)));
@@ -184,8 +230,9 @@ bool AudioSaver::WriteFrames(BMediaTrack* track, const media_format& format, int
     for (int64 frame = first; frame <= last;) {
         const int64 piece = std::min(buffer_frames, last + 1 - frame);
         Convert(memory + frame * channels, piece * channels, raw.format, buffer.get());
-        if (track->WriteFrames(buffer.get(), int32(piece)) != B_OK)
-            return false;
+        if (const status_t written = track->WriteFrames(buffer.get(), int32(piece));
+            written != B_OK)
+            return written;
         frame += piece;
         unreported += piece;
         if (unreported >= progress_step) {
@@ -193,7 +240,7 @@ bool AudioSaver::WriteFrames(BMediaTrack* track, const media_format& format, int
             unreported = 0;
         }
     }
-    return true;
+    return B_OK;
 }
 
 media_format AudioSaver::TrackFormat() {

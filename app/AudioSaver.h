@@ -9,8 +9,9 @@ struct entry_ref;
 // Writes frames of the document as a new audio file through the media services, in a file format
 // and codec chosen by the caller (the save panel's menus) and the document's sample format and
 // rate. The media kit writes beside an existing file and puts the new one in its place only when
-// the write is complete, so a failed save leaves the old file as it was. `changed` is cleared,
-// and the window renamed, only after a complete write.
+// the write is complete, so a failed save leaves the old file as it was. Only a complete write
+// of the whole document clears `changed` (a saved part leaves the rest of the edits unsaved) and
+// makes the new file the document's; the window is renamed after a complete write from frame 0.
 class AudioSaver {
 public:
     // The action that was to follow the save (the pool's `after_save`) is carried out after a
@@ -29,13 +30,25 @@ public:
                         void* destination);
 
 private:
-    // Each gives the language key of the alert for what failed, or null.
-    static const char* PrepareTarget(const BMessage* message, int64 first, int64 last,
-                                     const media_file_format* file_format,
-                                     const media_codec_info* codec, entry_ref* ref, bool* made);
-    static const char* Write(const entry_ref& ref, int64 first, int64 last,
-                             const media_file_format& file_format, const media_codec_info& codec);
-    static bool WriteFrames(class BMediaTrack* track, const media_format& format, int64 first,
-                            int64 last);
+    // What kept a save from being made: the language key of its alert (none when the save was
+    // made) and, where the system refused, the status that names the cause.
+    struct Problem {
+        const char* key = nullptr;
+        status_t status = B_OK;
+    };
+
+    static Problem PrepareTarget(const BMessage* message, int64 first, int64 last,
+                                 const media_file_format* file_format,
+                                 const media_codec_info* codec, entry_ref* ref, bool* made);
+    static Problem Write(const entry_ref& ref, int64 first, int64 last,
+                         const media_file_format& file_format, const media_codec_info& codec);
+    static status_t WriteFrames(class BMediaTrack* track, const media_format& format, int64 first,
+                                int64 last);
+    static void Saved(const entry_ref& ref, int64 first, int64 last,
+                      const media_file_format& file_format);
+    // Saving over the file the document came from, when the document kept fewer channels than
+    // the file has, loses the others: the user is asked first. True when the save may go on.
+    static bool MayReplaceLoadedFile(const entry_ref& ref);
+    static void ShowProblem(const Problem& problem);
     static void FinishAfterSave(bool saved);
 };

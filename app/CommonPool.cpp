@@ -173,6 +173,9 @@ void CommonPool::Init() {
     selection = NONE;
     channels = 0;
     sample_bits = kNoDocumentBits;
+    file_ref = entry_ref();
+    file_format = media_file_format();
+    file_channels = 0;
 }
 
 // Playback.

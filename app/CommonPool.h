@@ -2,7 +2,9 @@
 
 #include "app/Relaxed.h"
 
+#include <EntryRef.h>
 #include <MediaDefs.h>
+#include <MediaFormats.h>
 #include <SupportDefs.h>
 
 #include <atomic>
@@ -129,6 +131,12 @@ public:
     Relaxed<PlayHook> play_hooks[kPlayHookSlots] = {};
     Relaxed<void*> play_hook_cookies[kPlayHookSlots] = {};
     bool changed = false;
+    // The file the document was opened from or last saved as (unset for a new document), its
+    // file format, and its channel count, which is more than `channels` when the document kept
+    // only the first two of a file's channels.
+    entry_ref file_ref;
+    media_file_format file_format = {};
+    int32 file_channels = 0;
     int32 after_save = 0;
     ProgressWindow* progress = nullptr;
     SampleView* sample_view = nullptr;

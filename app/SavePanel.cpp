@@ -16,6 +16,9 @@
 #include <StorageDefs.h>
 #include <Window.h>
 
+#include <algorithm>
+#include <strings.h>
+
 namespace {
 
 constexpr float kMinimumWidth = 350;
@@ -28,6 +31,20 @@ constexpr float kFirstMenuDrop = 26;
 constexpr float kMenuSpacing = 24;
 constexpr float kMenuDivider = 50;
 
+bool HasShortName(const media_file_format& format, const char* short_name) {
+    return strcmp(format.short_name, short_name) == 0;
+}
+
+bool HasExtension(const media_file_format& format, const char* extension) {
+    return strcasecmp(format.file_extension, extension) == 0;
+}
+
+// The part of a file name after its last dot, or null when there is none.
+const char* ExtensionOf(const char* name) {
+    const char* dot = name != nullptr ? strrchr(name, '.') : nullptr;
+    return dot != nullptr && dot != name && dot[1] != '\0' ? dot + 1 : nullptr;
+}
+
 // Empties a menu, deleting its items.
 void Clear(BMenu* menu) {
     menu->RemoveItems(0, menu->CountItems(), true);
@@ -37,6 +54,35 @@ void MarkAndInvoke(BMenuItem* item) {
     item->SetMarked(true);
     item->Invoke();
 }
+
+// Of the codecs offered, the one that keeps every bit of the document's samples with the fewest
+// bits, integers in integers and floats in floats; failing that, the one of the same kind that
+// keeps the most.
+struct KeepingCodec {
+    const bool document_is_float =
+        AudioSaver::TrackFormat().u.raw_audio.format == media_raw_audio_format::B_AUDIO_FLOAT;
+    const uint32 document_bits = uint32(std::max<int32>(Pool.sample_bits, 1));
+    BMenuItem* item = nullptr;
+    uint32 bits = 0;
+
+    void Consider(BMenuItem* candidate, const media_encoded_audio_format& encoded) {
+        const bool is_float = encoded.output.format == media_raw_audio_format::B_AUDIO_FLOAT;
+        const uint32 candidate_bits = encoded.exact_bits;
+        if (is_float != document_is_float || candidate_bits == 0 || !IsBetter(candidate_bits))
+            return;
+        item = candidate;
+        bits = candidate_bits;
+    }
+
+    bool IsBetter(uint32 candidate_bits) const {
+        if (item == nullptr)
+            return true;
+        const bool keeps = candidate_bits >= document_bits;
+        if (keeps != (bits >= document_bits))
+            return keeps;
+        return keeps ? candidate_bits < bits : candidate_bits > bits;
+    }
+};
 
 template <typename Item> Item* MarkedItem(BMenuField* field) {
     return field != nullptr ? dynamic_cast<Item*>(field->Menu()->FindMarked()) : nullptr;
@@ -140,10 +186,9 @@ void SavePanel::BuildAudioMenu() {
         media_format raw_audio;
         raw_audio.type = B_MEDIA_RAW_AUDIO;
         raw_audio.u.raw_audio = media_raw_audio_format::wildcard;
-        // The codec that stores the document's samples as they are comes first in the user's
-        // eye: it is marked, so that saving keeps the sound's resolution unless told otherwise.
-        const uint32 document_format = AudioSaver::TrackFormat().u.raw_audio.format;
-        BMenuItem* keeping = nullptr;
+        // The codec that stores the document's samples as they are is marked, so that saving
+        // keeps the sound's resolution unless told otherwise.
+        KeepingCodec keeping;
         int32 cookie = 0;
         media_format encoded;
         media_codec_info codec;
@@ -151,10 +196,9 @@ void SavePanel::BuildAudioMenu() {
             auto* item = new CodecMenuItem(codec);
             item->SetTarget(this);
             menu->AddItem(item);
-            if (keeping == nullptr && encoded.u.encoded_audio.output.format == document_format)
-                keeping = item;
+            keeping.Consider(item, encoded.u.encoded_audio);
         }
-        if (BMenuItem* marked = keeping != nullptr ? keeping : menu->ItemAt(0)) {
+        if (BMenuItem* marked = keeping.item != nullptr ? keeping.item : menu->ItemAt(0)) {
             codec_field->SetEnabled(true);
             MarkAndInvoke(marked);
             return;
@@ -164,6 +208,44 @@ void SavePanel::BuildAudioMenu() {
     menu->AddItem(none);
     none->SetMarked(true);
     codec_field->SetEnabled(false);
+}
+
+void SavePanel::PrepareFor(bool selection_only) {
+    if (Pool.file_ref.name != nullptr && Pool.file_ref.directory_path() != nullptr) {
+        SetPanelDirectory(Pool.file_ref.directory_path());
+        SetSaveText(selection_only ? "" : Pool.file_ref.name);
+        MarkFormat(HasShortName, Pool.file_format.short_name);
+    }
+    BuildAudioMenu();
+}
+
+// Marks the first format of the menu that matches the text, unless the marked one does; false
+// when none does.
+bool SavePanel::MarkFormat(bool (*matches)(const media_file_format&, const char*),
+                           const char* text) {
+    auto* marked = MarkedItem<FileFormatMenuItem>(format_field);
+    if (marked != nullptr && matches(marked->format, text))
+        return true;
+    BMenu* menu = format_field != nullptr ? format_field->Menu() : nullptr;
+    for (int32 index = 0; menu != nullptr && index < menu->CountItems(); index++) {
+        auto* item = dynamic_cast<FileFormatMenuItem*>(menu->ItemAt(index));
+        if (item != nullptr && matches(item->format, text)) {
+            item->SetMarked(true);
+            return true;
+        }
+    }
+    return false;
+}
+
+// A name typed with the extension of another format than the marked one chooses that format,
+// with the codec that keeps the document's samples: the file's contents follow its name.
+void SavePanel::MarkFormatOfName(const char* name) {
+    const char* extension = ExtensionOf(name);
+    auto* before = MarkedItem<FileFormatMenuItem>(format_field);
+    if (extension == nullptr || !MarkFormat(HasExtension, extension))
+        return;
+    if (MarkedItem<FileFormatMenuItem>(format_field) != before)
+        BuildAudioMenu();
 }
 
 void SavePanel::MessageReceived(BMessage* message) {
@@ -200,6 +282,9 @@ void SavePanel::GetSelectedFormatInfo(media_file_format** format, media_codec_in
 }
 
 void SavePanel::SendSaveRequest(BMessage* message) {
+    const char* name = nullptr;
+    if (message->FindString("name", &name) == B_OK)
+        MarkFormatOfName(name);
     BMessage request(*message);
     media_file_format* format = nullptr;
     media_codec_info* codec = nullptr;

@@ -25,6 +25,11 @@ public:
 
     void BuildFormatMenu();
     void BuildAudioMenu();
+    // Starts the panel where the document came from: in the folder of its file, on its file
+    // format and the codec that keeps its samples, and with its name unless only the selection
+    // is to be saved (so that a part never replaces the whole by a slip). A new document leaves
+    // the folder, name and format as the panel was last left. Called with the window locked.
+    void PrepareFor(bool selection_only);
     void MessageReceived(BMessage* message) override;
     // The copies held by the marked items; null where the marked item is not of that kind or
     // nothing is marked. They stay valid until the menus are built again.
@@ -36,6 +41,8 @@ public:
 private:
     bool MakeRoomForMenus();
     BMenuField* AddMenuField(BRect frame, const char* name);
+    bool MarkFormat(bool (*matches)(const media_file_format&, const char*), const char* text);
+    void MarkFormatOfName(const char* name);
     void SendSaveRequest(BMessage* message);
     void SendCancel(BMessage* message);
 

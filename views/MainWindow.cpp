@@ -855,8 +855,8 @@ MainWindow::Outcome MainWindow::ShowSavePanel(BMessage* message, const char* tit
     if (!LockOrRetry(panel_window, message))
         return CARRIED_OUT;
     panel_window->SetTitle(Language.get(title_key));
-    // The codec menu marks the codec that keeps this document's samples.
-    application->save_panel->BuildAudioMenu();
+    // The panel starts on the document's file, with the codec that keeps its samples.
+    application->save_panel->PrepareFor(selection_only);
     application->save_panel->Show();
     panel_window->Unlock();
     return CARRIED_OUT;

@@ -51,8 +51,10 @@ inline const media_raw_audio_format media_raw_audio_format::wildcard{};
 struct media_encoded_audio_format {
     media_raw_audio_format output;
     uint32 encoding = 0;
-    // Fills what would be padding at the end, so that a stored format has no undefined bytes.
-    uint32 reserved = 0;
+    // The bits of a sample that the codec keeps exactly; 0 for one that keeps an approximation
+    // (companded, predicted or lossy). It also fills what would be padding at the end, so that
+    // a stored format has no undefined bytes.
+    uint32 exact_bits = 0;
 };
 
 // A format of any type; the part of `u` that the type names is the one in use. It is a plain

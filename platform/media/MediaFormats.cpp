@@ -74,6 +74,7 @@ status_t get_next_encoder(int32* cookie, const media_file_format* file_format,
         // The samples the codec keeps, as raw audio: what a caller compares with its own.
         output->u.encoded_audio.output.format = SndfileFormats::NearestRawFormat(subtype.format);
         output->u.encoded_audio.encoding = uint32(subtype.format);
+        output->u.encoded_audio.exact_bits = SndfileFormats::ExactBits(subtype.format);
         (*cookie)++;
         return B_OK;
     }

@@ -20,6 +20,9 @@ public:
     // The raw sample format nearest to what a codec stores: integers as wide as the stored ones
     // (24 bits widened to 32), floats for float data and for every lossy codec.
     static uint32 NearestRawFormat(int subtype);
+    // The bits of a sample that a codec keeps exactly: those of the linear codecs (PCM, float,
+    // DWVW, DPCM, ALAC), 0 for every codec that keeps an approximation.
+    static uint32 ExactBits(int subtype);
 
     // Codecs that do not keep the waveform, only its sound (MP3 and the other MPEG layers,
     // Vorbis, Opus).

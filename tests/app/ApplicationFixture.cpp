@@ -104,13 +104,13 @@ bool AudioFileTest::Load(const std::string& path, AudioLoader::Moment moment) {
     return AudioLoader::Load(&refs, moment);
 }
 
-std::string AudioFileTest::AlertDuring(const std::function<void()>& action) {
+std::string AudioFileTest::AlertDuring(const std::function<void()>& action, int32 button) {
     std::thread acting(action);
     BAlert* alert = ShownAlert();
     std::string text;
     if (alert != nullptr) {
         text = alert->Text();
-        ClickAlertButton(alert, 0);
+        ClickAlertButton(alert, button);
     }
     acting.join();
     // The next alert looked for must not be this one, which quits itself once answered.

@@ -45,9 +45,9 @@ protected:
     static StoredSound ReadSound(const std::string& path);
 
     static bool Load(const std::string& path, AudioLoader::Moment moment = AudioLoader::LATER);
-    // The text of the alert the action shows, answered with its first button; empty when none
-    // came up.
-    static std::string AlertDuring(const std::function<void()>& action);
+    // The text of the alert the action shows, answered with the button (the first unless told);
+    // empty when none came up.
+    static std::string AlertDuring(const std::function<void()>& action, int32 button = 0);
     static std::vector<float> DocumentSamples();
     // Returns once the window has received every message posted to it before.
     void WaitForPosted() const;

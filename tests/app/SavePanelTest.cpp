@@ -3,6 +3,7 @@
 #include "app/CodecMenuItem.h"
 #include "app/CommonPool.h"
 #include "app/FileFormatMenuItem.h"
+#include "app/PanelLayout.h"
 #include "app/SavePanel.h"
 
 #include <AppDefs.h>
@@ -15,6 +16,9 @@
 #include <MenuTracker.h>
 #include <ScrollBar.h>
 #include <TextControl.h>
+
+#include <algorithm>
+#include <filesystem>
 
 namespace {
 
@@ -121,27 +125,35 @@ TEST_F(SavePanelTest, TheMenusListWhatTheMediaServicesWrite) {
 TEST_F(SavePanelTest, TheCodecThatKeepsTheDocumentsSamplesIsMarked) {
     struct Case {
         uint32 sample_format;
+        int32 bits;
         const char* codec;
     };
     const Case cases[] = {
-        {media_raw_audio_format::B_AUDIO_SHORT, "Signed 16 bit PCM"},
-        {media_raw_audio_format::B_AUDIO_FLOAT, "32 bit float"},
-        {media_raw_audio_format::B_AUDIO_UCHAR, "Unsigned 8 bit PCM"},
+        {media_raw_audio_format::B_AUDIO_SHORT, 16, "Signed 16 bit PCM"},
+        {media_raw_audio_format::B_AUDIO_FLOAT, 32, "32 bit float"},
+        {media_raw_audio_format::B_AUDIO_UCHAR, 8, "Unsigned 8 bit PCM"},
         // Signed 8-bit is written unsigned.
-        {media_raw_audio_format::B_AUDIO_CHAR, "Unsigned 8 bit PCM"},
-        {media_raw_audio_format::B_AUDIO_INT, "Signed 24 bit PCM"},
+        {media_raw_audio_format::B_AUDIO_CHAR, 8, "Unsigned 8 bit PCM"},
+        {media_raw_audio_format::B_AUDIO_INT, 24, "Signed 24 bit PCM"},
+        {media_raw_audio_format::B_AUDIO_INT, 32, "Signed 32 bit PCM"},
+        // A resolution no codec stores exactly goes to the narrowest that keeps it whole.
+        {media_raw_audio_format::B_AUDIO_SHORT, 12, "Signed 16 bit PCM"},
+        {media_raw_audio_format::B_AUDIO_INT, 20, "Signed 24 bit PCM"},
     };
     const media_format saved_format = Pool.format;
+    const int32 saved_bits = Pool.sample_bits;
     ASSERT_EQ(Marked(FormatMenu()), "WAV (Microsoft)");
     for (const Case& test : cases) {
-        SCOPED_TRACE(test.codec);
+        SCOPED_TRACE(std::string(test.codec) + " for " + std::to_string(test.bits) + " bits");
         Pool.format = media_format();
         Pool.format.type = B_MEDIA_RAW_AUDIO;
         Pool.format.u.raw_audio.format = test.sample_format;
+        Pool.sample_bits = test.bits;
         Inspect([&] { panel->BuildAudioMenu(); });
         EXPECT_EQ(Marked(CodecMenu()), test.codec);
     }
     Pool.format = saved_format;
+    Pool.sample_bits = saved_bits;
 }
 
 TEST_F(SavePanelTest, ChoosingAnotherFormatRebuildsTheCodecMenu) {
@@ -223,6 +235,51 @@ TEST_F(SavePanelTest, TheSaveRequestCarriesTheChoicesAndTheSelectionFlag) {
         EXPECT_EQ(flag, selection);
         EXPECT_FALSE(panel->IsShowing());
     }
+}
+
+// Save As on an opened file starts on that file, so that saving under its own name writes its own
+// format; a name typed with another format's extension writes that format.
+TEST_F(SavePanelTest, ThePanelStartsOnTheDocumentsFileAndATypedExtensionChoosesItsFormat) {
+    const std::vector<media_file_format> formats = WritableFormats();
+    const auto flac = std::find_if(formats.begin(), formats.end(), [](const auto& format) {
+        return std::string(format.file_extension) == "flac";
+    });
+    ASSERT_NE(flac, formats.end());
+    std::filesystem::create_directory(folder.File("music"));
+    ASSERT_EQ(get_ref_for_path(folder.File("music/song.flac").c_str(), &Pool.file_ref), B_OK);
+    Pool.file_format = *flac;
+    Pool.format.type = B_MEDIA_RAW_AUDIO;
+    Pool.format.u.raw_audio.format = media_raw_audio_format::B_AUDIO_INT;
+    Pool.sample_bits = 24;
+    auto* name_field = dynamic_cast<BTextControl*>(PanelLayout::Find(panel->Window(), "text view"));
+    ASSERT_NE(name_field, nullptr);
+    for (bool selection : {false, true}) {
+        SCOPED_TRACE(selection ? "selection" : "whole document");
+        std::string name;
+        entry_ref directory;
+        Inspect([&] {
+            panel->PrepareFor(selection);
+            name = name_field->Text();
+            panel->GetPanelDirectory(&directory);
+        });
+        EXPECT_EQ(name, selection ? "" : "song.flac");
+        EXPECT_STREQ(directory.directory_path(), folder.Path().c_str());
+        EXPECT_STREQ(directory.name, "music");
+        EXPECT_EQ(Marked(FormatMenu()), flac->pretty_name);
+        EXPECT_EQ(Marked(CodecMenu()), "Signed 24 bit PCM");
+    }
+
+    Pool.file_ref = entry_ref();
+    ChooseFormat(0);
+    ASSERT_NE(Marked(FormatMenu()), flac->pretty_name);
+    panel->Show();
+    SaveAs("typed.FLAC");
+    std::optional<BMessage> request = log->WaitFor('sveA', 0);
+    ASSERT_TRUE(request.has_value());
+    const char* format = nullptr;
+    EXPECT_EQ(request->FindString("format", &format), B_OK);
+    EXPECT_STREQ(format, flac->short_name);
+    EXPECT_EQ(Marked(CodecMenu()), "Signed 24 bit PCM");
 }
 
 TEST_F(SavePanelTest, CancellingTellsTheTargetAndDropsTheActionAfterTheSave) {

@@ -2,6 +2,7 @@
 
 #include "app/AudioSaver.h"
 #include "app/CommonPool.h"
+#include "lang/ZuLanguageClass.h"
 
 #include <Message.h>
 #include <Node.h>
@@ -9,7 +10,9 @@
 #include <Path.h>
 
 #include <sndfile.h>
+#include <sys/resource.h>
 
+#include <csignal>
 #include <filesystem>
 #include <limits>
 
@@ -43,6 +46,11 @@ BMessage SaveRequest(const std::string& folder, const char* name) {
     if (name != nullptr)
         request.AddString("name", name);
     return request;
+}
+
+std::ptrdiff_t CountFiles(const std::string& folder) {
+    return std::distance(std::filesystem::directory_iterator(folder),
+                         std::filesystem::directory_iterator());
 }
 
 template <typename Sample> std::vector<Sample> SamplesOf(const std::string& bytes) {
@@ -168,8 +176,10 @@ TEST_F(SaveTest, ASelectionIsWrittenWholeInPiecesOfTheBufferAndRenamesOnlyFromTh
     LoadRamp(12);
     // Four frames to a buffer: ten frames go as 4, 4 and 2.
     Pool.format.u.raw_audio.buffer_size = 4 * 2 * sizeof(int16);
+    Pool.changed = true;
     ASSERT_TRUE(Save("middle.wav", 2, 11));
     EXPECT_EQ(WindowTitle(), "Vexo - ramp.wav");
+    EXPECT_TRUE(Pool.changed) << "the rest of the edits are not saved";
     std::vector<int16> expected;
     for (int16 frame = 2; frame <= 11; frame++) {
         expected.push_back(int16(frame * 100));
@@ -210,7 +220,7 @@ struct FailureCase {
 TEST_F(SaveTest, AFailedSaveKeepsTheChangesAndTheOldFileAndCancelsWhatWasToFollow) {
     const FailureCase cases[] = {
         {"no name", nullptr, true, true, SF_FORMAT_PCM_16, "SAVE_ERROR"},
-        {"no folder", "old.wav", false, true, SF_FORMAT_PCM_16, "SAVE_ERROR"},
+        {"no folder", "old.wav", false, true, SF_FORMAT_PCM_16, "SAVE_FOLDER_ERROR"},
         {"no codec", "old.wav", true, false, SF_FORMAT_PCM_16, "CODEC_FORMAT_ERROR"},
         {"codec refuses stereo", "old.wav", true, true, SF_FORMAT_GSM610, "CODEC_FORMAT_ERROR"},
         {"codec refuses, new file", "new.wav", true, true, SF_FORMAT_GSM610, "CODEC_FORMAT_ERROR"},
@@ -246,10 +256,55 @@ TEST_F(SaveTest, ASaveOverAFileReplacesItAndLeavesNothingElse) {
     folder.WriteFile("ramp copy.wav", "the old file");
     ASSERT_TRUE(Save("ramp copy.wav", 0, Pool.size));
     EXPECT_EQ(ReadSound(folder.File("ramp copy.wav")).frames, 16);
-    int32 files = 0;
-    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder.Path()))
-        files++;
-    EXPECT_EQ(files, 2) << "the loaded file and the saved one";
+    EXPECT_EQ(CountFiles(folder.Path()), 2) << "the loaded file and the saved one";
+}
+
+// A write the system refuses midway names its cause; the file of that name stays as it was.
+TEST_F(SaveTest, AWriteRefusedMidwayNamesItsCauseAndKeepsTheOldFile) {
+    LoadRamp(20000);
+    folder.WriteFile("old.wav", "the old file");
+    Language.set("SAVE_FAILED", "SAVE_FAILED: %s");
+    Language.set("CAUSE_TOO_LARGE", "too large");
+    Pool.changed = true;
+    // Files may grow to 4 KiB only: the save fails as on a full or a size-limited disk.
+    rlimit saved_limit{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved_limit), 0);
+    const rlimit small_limit{4096, saved_limit.rlim_max};
+    const sighandler_t saved_handler = signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small_limit), 0);
+    bool saved = true;
+    const std::string alert = AlertDuring([&] { saved = Save("old.wav", 0, Pool.size); });
+    setrlimit(RLIMIT_FSIZE, &saved_limit);
+    signal(SIGXFSZ, saved_handler);
+    EXPECT_EQ(alert, "SAVE_FAILED: too large");
+    EXPECT_FALSE(saved);
+    EXPECT_TRUE(Pool.changed);
+    EXPECT_EQ(folder.ReadFile("old.wav"), "the old file");
+    EXPECT_EQ(CountFiles(folder.Path()), 2) << "the loaded file and the old one, no partial file";
+}
+
+// Saving over the file the document came from when it kept only two of the file's channels asks
+// first; a save elsewhere, or once the file holds what the document holds, does not.
+TEST_F(SaveTest, SavingOverAFileWithChannelsTheDocumentLacksAsksFirst) {
+    LoadRamp(10);
+    folder.WriteFile("surround.wav", "six channels");
+    ASSERT_EQ(get_ref_for_path(folder.File("surround.wav").c_str(), &Pool.file_ref), B_OK);
+    Pool.file_channels = 6;
+    bool saved = true;
+    EXPECT_EQ(AlertDuring([&] { saved = Save("surround.wav", 0, Pool.size); }, 0),
+              "SAVE_OVER_CHANNELS");
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(folder.ReadFile("surround.wav"), "six channels");
+    EXPECT_TRUE(Save("elsewhere.wav", 0, Pool.size));
+    EXPECT_EQ(Pool.file_channels, 2) << "the document's file is now elsewhere.wav";
+    ASSERT_EQ(get_ref_for_path(folder.File("surround.wav").c_str(), &Pool.file_ref), B_OK);
+    Pool.file_channels = 6;
+    EXPECT_EQ(AlertDuring([&] { saved = Save("surround.wav", 0, Pool.size); }, 1),
+              "SAVE_OVER_CHANNELS");
+    EXPECT_TRUE(saved);
+    EXPECT_EQ(ReadSound(folder.File("surround.wav")).channels, 2);
+    EXPECT_EQ(Pool.file_channels, 2);
+    EXPECT_TRUE(Save("surround.wav", 0, Pool.size)) << "the file now holds the document";
 }
 
 } // namespace
