@@ -2,6 +2,7 @@
 
 #include "app/CommonPool.h"
 #include "edit/TransferProgress.h"
+#include "lang/FailureText.h"
 #include "lang/ZuLanguageClass.h"
 
 #include <Alert.h>
@@ -39,6 +40,11 @@ void StopForEdit() {
 
 void ShowEditAlert(const char* key) {
     (new BAlert("", Language.get(key), Language.get("OK")))->Go();
+}
+
+void ShowEditAlert(const char* key, status_t status, const std::vector<const char*>& values) {
+    const std::string text = FailureText::Of(key, status, values);
+    (new BAlert("", text.c_str(), Language.get("OK")))->Go();
 }
 
 size_t SampleMemoryBytes(int32 channels, int64 size) {

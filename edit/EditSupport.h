@@ -4,6 +4,8 @@
 
 #include <sys/types.h>
 
+#include <vector>
+
 class BFile;
 class TransferProgress;
 
@@ -15,6 +17,8 @@ void StopForEdit();
 
 // A modal alert with the translated text of the key and a translated "OK".
 void ShowEditAlert(const char* key);
+// The same with the key's places filled by the values and then by the cause of `status`.
+void ShowEditAlert(const char* key, status_t status, const std::vector<const char*>& values = {});
 
 // The bytes the sample memory takes for a document whose last frame is `size`: channels × size
 // × 4 + 1024. 0 when that is more than memory can hold.

@@ -104,16 +104,36 @@ bool MyClipBoard::Copy() {
     const int64 byte_count = frames * clip_channels * int64(sizeof(float));
     {
         SemaphoreHold hold(lock);
-        // The file's header has 32 bits for the byte count.
-        const bool copied = byte_count <= INT32_MAX && folder.HasRoomFor(byte_count) &&
-                            WriteClipSamples(byte_count, clip_channels);
-        if (!copied) {
+        if (!CanTake(byte_count))
+            return false;
+        if (!WriteClipSamples(byte_count, clip_channels)) {
             ShowEditAlert("CLIP_ERROR");
             return false;
         }
         has_clip = 1;
     }
     Update();
+    return true;
+}
+
+bool MyClipBoard::CanTake(int64 byte_count) {
+    if (folder.InitCheck() != B_OK) {
+        ShowEditAlert("CLIP_FOLDER_ERROR", folder.InitCheck(), {Prefs.temp_dir});
+        return false;
+    }
+    if (file->InitCheck() != B_OK) {
+        ShowEditAlert("CLIP_FILE_ERROR", file->InitCheck());
+        return false;
+    }
+    // The file's header has 32 bits for the byte count.
+    if (byte_count > INT32_MAX) {
+        ShowEditAlert("CLIP_TOO_LONG");
+        return false;
+    }
+    if (!folder.HasRoomFor(byte_count)) {
+        ShowEditAlert("CLIP_ERROR");
+        return false;
+    }
     return true;
 }
 
@@ -275,7 +295,7 @@ void MyClipBoard::Paste() {
         return;
     ClipHeader header;
     if (!ReadClipHeader(&header)) {
-        ShowEditAlert("CLIP_ERROR");
+        ShowEditAlert("CLIP_DAMAGED");
         return;
     }
     StopForEdit();

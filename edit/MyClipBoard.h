@@ -52,6 +52,8 @@ private:
 
     void Close();
     void RemoveSelection(CutMode mode);
+    // Whether a clip of the bytes can be written, with an alert that says why not otherwise.
+    bool CanTake(int64 byte_count);
     bool ReadClipHeader(ClipHeader* header);
     bool WriteClipSamples(int64 byte_count, int32 clip_channels);
     bool WriteSampleRange(int64 from, int64 to, bool whole_frames, TransferProgress* progress);

@@ -89,7 +89,7 @@ const char* ZuLanguageClass::get(const char* key) {
     return key;
 }
 
-std::string ZuLanguageClass::TextWith(const char* key, std::initializer_list<const char*> values) {
+std::string ZuLanguageClass::TextWith(const char* key, const std::vector<const char*>& values) {
     std::string text = get(key);
     size_t place = 0;
     for (const char* value : values) {

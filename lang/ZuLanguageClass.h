@@ -7,7 +7,7 @@
 #include <atomic>
 #include <cstring>
 #include <deque>
-#include <initializer_list>
+#include <vector>
 #include <map>
 #include <shared_mutex>
 #include <string>
@@ -35,7 +35,7 @@ public:
     const char* get(const char* key);
     // The key's text with each "%s" in turn replaced by the next value. The text is never used as
     // a format, so a language file cannot make it read arguments that are not there.
-    std::string TextWith(const char* key, std::initializer_list<const char*> values);
+    std::string TextWith(const char* key, const std::vector<const char*>& values);
     void set(const char* key, const char* text);
     const char* Name();
     void SetName(const char* name);

@@ -8,13 +8,14 @@
 #include <Node.h>
 #include <NodeInfo.h>
 #include <Path.h>
+#include <ResourceLimits.h>
 
 #include <sndfile.h>
-#include <sys/resource.h>
 
-#include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <limits>
+#include <optional>
 
 namespace {
 
@@ -259,28 +260,43 @@ TEST_F(SaveTest, ASaveOverAFileReplacesItAndLeavesNothingElse) {
     EXPECT_EQ(CountFiles(folder.Path()), 2) << "the loaded file and the saved one";
 }
 
-// A write the system refuses midway names its cause; the file of that name stays as it was.
+// A write the system refuses midway names its cause; the file of that name stays as it was and
+// no partial file is left.
 TEST_F(SaveTest, AWriteRefusedMidwayNamesItsCauseAndKeepsTheOldFile) {
-    LoadRamp(20000);
-    folder.WriteFile("old.wav", "the old file");
     Language.set("SAVE_FAILED", "SAVE_FAILED: %s");
     Language.set("CAUSE_TOO_LARGE", "too large");
-    Pool.changed = true;
-    // Files may grow to 4 KiB only: the save fails as on a full or a size-limited disk.
-    rlimit saved_limit{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved_limit), 0);
-    const rlimit small_limit{4096, saved_limit.rlim_max};
-    const sighandler_t saved_handler = signal(SIGXFSZ, SIG_IGN);
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small_limit), 0);
-    bool saved = true;
-    const std::string alert = AlertDuring([&] { saved = Save("old.wav", 0, Pool.size); });
-    setrlimit(RLIMIT_FSIZE, &saved_limit);
-    signal(SIGXFSZ, saved_handler);
-    EXPECT_EQ(alert, "SAVE_FAILED: too large");
-    EXPECT_FALSE(saved);
-    EXPECT_TRUE(Pool.changed);
-    EXPECT_EQ(folder.ReadFile("old.wav"), "the old file");
-    EXPECT_EQ(CountFiles(folder.Path()), 2) << "the loaded file and the old one, no partial file";
+    Language.set("CAUSE_DISK_FULL", "disk full");
+    // Over 2 MB as 16-bit stereo: more than the small disk holds.
+    LoadRamp(600000);
+    for (bool full_disk : {false, true}) {
+        SCOPED_TRACE(full_disk ? "full disk" : "file size limit");
+        const std::string where = folder.File(full_disk ? "small disk" : "limited");
+        std::filesystem::create_directory(where);
+        std::optional<SmallDisk> disk;
+        std::optional<ScopedFileSizeLimit> limit;
+        if (full_disk) {
+            disk.emplace(where);
+            if (!disk->Mounted())
+                continue;
+        }
+        std::ofstream(where + "/old.wav") << "the old file";
+        Pool.changed = true;
+        const BMessage request = SaveRequest(where, "old.wav");
+        const media_file_format format = FileFormat(SF_FORMAT_WAV);
+        const media_codec_info codec = Codec(SF_FORMAT_PCM_16);
+        bool saved = true;
+        if (!full_disk)
+            limit.emplace(4096);
+        const std::string alert =
+            AlertDuring([&] { saved = AudioSaver::Save(&request, 0, Pool.size, &format, &codec); });
+        limit.reset();
+        EXPECT_EQ(alert, full_disk ? "SAVE_FAILED: disk full" : "SAVE_FAILED: too large");
+        EXPECT_FALSE(saved);
+        EXPECT_TRUE(Pool.changed);
+        std::ifstream old_file(where + "/old.wav");
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(old_file), {}), "the old file");
+        EXPECT_EQ(CountFiles(where), 1) << "no partial file is left";
+    }
 }
 
 // Saving over the file the document came from when it kept only two of the file's channels asks

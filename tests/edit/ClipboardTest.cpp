@@ -426,7 +426,7 @@ TEST_F(ClipboardTest, ADamagedClipIsRefusedWithoutChange) {
         temp.WriteFile("VexoClipBoard", bytes);
         SetDocument(1, kMono);
         Select(1, 2);
-        EXPECT_EQ(AlertDuring([] { ClipBoard.Paste(); }), "CLIP_ERROR");
+        EXPECT_EQ(AlertDuring([] { ClipBoard.Paste(); }), "CLIP_DAMAGED");
         EXPECT_EQ(Samples(), kMono);
         EXPECT_EQ(Pool.selection, BOTH);
         EXPECT_FALSE(Pool.changed);
@@ -512,7 +512,7 @@ TEST_F(ClipboardTest, APrivateFolderOfAnotherUserOrALinkIsRefused) {
         EXPECT_FALSE(elsewhere.Exists("VexoClipBoard"));
         SetDocument(1, kMono);
         Select(0, 1);
-        EXPECT_EQ(AlertDuring([] { ClipBoard.Copy(); }), "CLIP_ERROR");
+        EXPECT_EQ(AlertDuring([] { ClipBoard.Copy(); }), "CLIP_FOLDER_ERROR");
         EXPECT_FALSE(ClipBoard.HasClip());
     }
     std::filesystem::remove_all(private_folder);
@@ -526,7 +526,7 @@ TEST_F(ClipboardTest, AClipboardFileThatIsALinkIsNotFollowed) {
     UseTempDir(temp.Path());
     SetDocument(1, kMono);
     Select(0, 1);
-    EXPECT_EQ(AlertDuring([] { ClipBoard.Copy(); }), "CLIP_ERROR");
+    EXPECT_EQ(AlertDuring([] { ClipBoard.Copy(); }), "CLIP_FILE_ERROR");
     EXPECT_EQ(elsewhere.ReadFile("target"), "keep");
 }
 
