@@ -8,11 +8,13 @@
 
 #include <AppDefs.h>
 #include <EntryRef.h>
+#include <Errors.h>
 
 #include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <climits>
 #include <cstring>
 #include <cstdio>
@@ -201,6 +203,19 @@ void BApplication::DispatchMessage(BMessage* message, BHandler* handler) {
 void BApplication::ReadyToRun() {}
 
 void BApplication::ArgvReceived(int32 argc, char** argv) {
+    auto refs = std::make_unique<BMessage>(B_REFS_RECEIVED);
+    for (int32 index = 1; index < argc; index++) {
+        entry_ref ref;
+        if (ArgumentRef(argv[index], &ref) == B_OK)
+            refs->AddRef("refs", &ref);
+    }
+    if (!refs->IsEmpty())
+        DispatchNow(std::move(refs), this);
+}
+
+status_t BApplication::ArgumentRef(const char* argument, entry_ref* ref) const {
+    if (argument == nullptr || argument[0] == '\0')
+        return B_ENTRY_NOT_FOUND;
     // Arguments sent from another process come with the folder they are relative to.
     std::string folder = kStartupFolder;
     const char* message_folder = nullptr;
@@ -208,22 +223,17 @@ void BApplication::ArgvReceived(int32 argc, char** argv) {
     if (current != nullptr && current->what == B_ARGV_RECEIVED &&
         current->FindString("cwd", &message_folder) == B_OK)
         folder = message_folder;
-
-    auto refs = std::make_unique<BMessage>(B_REFS_RECEIVED);
-    for (int32 index = 1; index < argc; index++) {
-        if (argv[index] == nullptr || argv[index][0] == '\0')
-            continue;
-        const std::string path =
-            argv[index][0] == '/' ? std::string(argv[index]) : folder + "/" + argv[index];
-        struct stat status;
-        if (stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode))
-            continue;
-        entry_ref ref;
-        if (get_ref_for_path(path.c_str(), &ref) == B_OK)
-            refs->AddRef("refs", &ref);
-    }
-    if (!refs->IsEmpty())
-        DispatchNow(std::move(refs), this);
+    const std::string path = argument[0] == '/' ? std::string(argument) : folder + "/" + argument;
+    struct stat status;
+    if (stat(path.c_str(), &status) != 0)
+        return status_from_errno(errno);
+    if (S_ISDIR(status.st_mode))
+        return B_IS_A_DIRECTORY;
+    if (!S_ISREG(status.st_mode))
+        return B_BAD_TYPE;
+    if (access(path.c_str(), R_OK) != 0)
+        return status_from_errno(errno);
+    return get_ref_for_path(path.c_str(), ref);
 }
 
 void BApplication::RefsReceived(BMessage* /*message*/) {}

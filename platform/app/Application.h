@@ -10,18 +10,19 @@
 
 class BWindow;
 class BMessageRunner;
+struct entry_ref;
 class InstanceListener;
 class SignalWatcher;
 
 // The application's looper, whose loop runs in the thread that calls Run (the main thread).
 // Run launches the application first: when the process has arguments after the program name it
-// calls ArgvReceived, whose default hands the arguments that name existing files to RefsReceived
-// as one B_REFS_RECEIVED message; then ReadyToRun; IsLaunching is true until ReadyToRun has
-// returned. From the start of Run until its loop ends, the application is published in the
-// user's instance folder, where the roster finds it and other instances send it messages; one
-// that cannot be published runs all the same. Over the same time SIGINT, SIGTERM and SIGHUP reach
-// the application as B_QUIT_REQUESTED with the signal's number in the int32 field "signal" (see
-// SignalWatcher: a second such signal ends the process at once). Unlike other loopers the
+// calls ArgvReceived, whose default hands the arguments that name plain files (see ArgumentRef)
+// to RefsReceived as one B_REFS_RECEIVED message; then ReadyToRun; IsLaunching is true until
+// ReadyToRun has returned. From the start of Run until its loop ends, the application is published
+// in the user's instance folder, where the roster finds it and other instances send it messages;
+// one that cannot be published runs all the same. Over the same time SIGINT, SIGTERM and SIGHUP
+// reach the application as B_QUIT_REQUESTED with the signal's number in the int32 field "signal"
+// (see SignalWatcher: a second such signal ends the process at once). Unlike other loopers the
 // application never deletes itself: whoever made it deletes it after Run has returned.
 class BApplication : public BLooper {
 public:
@@ -64,6 +65,12 @@ public:
 protected:
     // Run with the given arguments instead of the process's own command line.
     thread_id RunWithArguments(int32 argc, const char* const* argv);
+    // The reference for a command-line argument of the B_ARGV_RECEIVED message being handled:
+    // a relative path is taken from the folder the arguments came with (the sender's working
+    // folder). B_OK for a file that can be opened as a document; otherwise the reason it
+    // cannot: B_ENTRY_NOT_FOUND, B_IS_A_DIRECTORY, B_PERMISSION_DENIED, or B_BAD_TYPE for what
+    // is no plain file (a pipe, a device).
+    status_t ArgumentRef(const char* argument, entry_ref* ref) const;
 
 private:
     void StartPulse();

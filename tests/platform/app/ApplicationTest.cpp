@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <climits>
@@ -35,6 +36,11 @@ public:
     void ArgvReceived(int32 argc, char** argv) override {
         Note("argv " + std::to_string(argc));
         arguments.assign(argv, argv + argc);
+        argument_statuses.clear();
+        for (int32 index = 1; index < argc; index++) {
+            entry_ref ref;
+            argument_statuses.push_back(ArgumentRef(argv[index], &ref));
+        }
         BApplication::ArgvReceived(argc, argv);
     }
     void RefsReceived(BMessage* message) override {
@@ -76,6 +82,7 @@ public:
 
     std::vector<std::string> events;
     std::vector<std::string> arguments;
+    std::vector<status_t> argument_statuses;
     std::vector<std::string> ref_paths;
     bool all_in_main_thread = true;
     bool agree_to_quit = true;
@@ -155,6 +162,22 @@ TEST_F(ApplicationTest, LaunchHandsExistingFilesToRefsReceivedBeforeReadyToRun) 
         EXPECT_FALSE(app->IsLaunching());
         EXPECT_TRUE(app->all_in_main_thread);
     }
+}
+
+// What cannot be opened as a document is told apart, so that the editor can say why it was
+// not opened; a pipe is never handed on, as reading it could wait for ever.
+TEST_F(ApplicationTest, AnArgumentThatIsNoPlainFileSaysWhatItIs) {
+    TempFolder folder;
+    folder.WriteFile("sound.wav", "RIFF");
+    folder.WriteFile("inner/other.wav", "RIFF");
+    ASSERT_EQ(mkfifo(folder.File("pipe").c_str(), 0600), 0);
+    app->on_ready = [this] { app->Quit(); };
+    app->RunWith({"vexo", folder.File("sound.wav"), folder.File("inner"), folder.File("missing"),
+                  folder.File("pipe"), ""});
+    EXPECT_EQ(app->argument_statuses,
+              (std::vector<status_t>{B_OK, B_IS_A_DIRECTORY, B_ENTRY_NOT_FOUND, B_BAD_TYPE,
+                                     B_ENTRY_NOT_FOUND}));
+    EXPECT_EQ(app->ref_paths, std::vector<std::string>{folder.File("sound.wav")});
 }
 
 TEST_F(ApplicationTest, LaterMessagesReachTheirHooks) {
