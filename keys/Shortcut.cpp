@@ -6,7 +6,10 @@
 
 #include <InterfaceDefs.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <iterator>
 
 Shortcut KeyBind __attribute__((init_priority(VEXO_ORDER_KEY_BINDINGS)));
 
@@ -19,6 +22,44 @@ constexpr int32 kMaxStoredBindings = 1000;
 
 // Function keys F1 to F12 are the key codes 14 to 25: their key numbers plus this offset.
 constexpr char kFunctionKeyOffset = 12;
+
+bool IsKeyCode(int32 value) {
+    return value >= INT8_MIN && value <= INT8_MAX;
+}
+
+bool IsModifierMask(int32 value) {
+    return (value & ~Shortcut::kModifierMask) == 0;
+}
+
+bool IsAnyCode(int32) {
+    return true;
+}
+
+// The stored int32 values of a record, in the order of Install's arguments, and what a value
+// this editor writes can be.
+struct StoredField {
+    const char* name;
+    bool (*is_usable)(int32 value);
+};
+
+constexpr StoredField kStoredFields[] = {
+    {"IkbKey", IsKeyCode},         {"IkbMod", IsModifierMask}, {"IkbKeyAlt", IsKeyCode},
+    {"IkbModAlt", IsModifierMask}, {"IkbMessage", IsAnyCode},
+};
+constexpr const char* kMenuField = "IkbMenu";
+
+// The most values any field of the records other than their identifiers holds.
+int32 MostValues(const BMessage& store) {
+    int32 most = 0;
+    auto count_of = [&store](const char* name) {
+        int32 count = 0;
+        store.GetInfo(name, static_cast<type_code*>(nullptr), &count);
+        return count;
+    };
+    for (const StoredField& stored : kStoredFields)
+        most = std::max(most, count_of(stored.name));
+    return std::max(most, count_of(kMenuField));
+}
 
 constexpr int32 NONE = 0;
 constexpr int32 SHIFT = B_SHIFT_KEY;
@@ -129,21 +170,51 @@ void Shortcut::Init() {
     InstallDefaults();
     initialized = true;
     ZuPreferences store(kBindingsFile);
-    if (store.InitCheck() != B_OK)
-        return;
+    Load(store);
+}
 
+// A stored record whose values read replaces the default of its identifier or is appended; one
+// that lacks values gets 0 for them, unless the file is damaged, where the default stands. The
+// seven fields hold one value per record, so a field with values for more records than there
+// are identifiers is damage too. After damage the file is rewritten with the table as loaded, so
+// that the next start finds nothing to report.
+void Shortcut::Load(ZuPreferences& store) {
+    int32 id_count = 0;
+    type_code id_type = B_STRING_TYPE;
+    store.GetInfo("IkbID", &id_type, &id_count);
+    if (id_type != B_STRING_TYPE || MostValues(store) > id_count)
+        store.MarkDamaged();
+
+    SettingsDamage reading;
     const char* id = nullptr;
     for (int32 index = 0;
          index < kMaxStoredBindings && store.FindString("IkbID", index, &id) == B_OK; index++) {
-        int32 values[5] = {};
-        const char* fields[5] = {"IkbKey", "IkbMod", "IkbKeyAlt", "IkbModAlt", "IkbMessage"};
-        for (int field = 0; field < 5; field++)
-            store.FindInt32(fields[field], index, &values[field]);
+        // A value that is there but unusable outweighs one that is missing.
+        status_t found = B_OK;
+        auto note = [&found](status_t value_found) {
+            if (value_found != B_OK && (found == B_OK || SettingsDamage::IsMissing(found)))
+                found = value_found;
+        };
+        int32 values[std::size(kStoredFields)] = {};
+        for (size_t field = 0; field < std::size(kStoredFields); field++) {
+            const status_t value_found =
+                store.FindInt32(kStoredFields[field].name, index, &values[field]);
+            const bool usable =
+                value_found != B_OK || kStoredFields[field].is_usable(values[field]);
+            note(usable ? value_found : B_BAD_DATA);
+        }
         bool menu = false;
-        store.FindBool("IkbMenu", index, &menu);
+        note(store.FindBool(kMenuField, index, &menu));
+        const bool takes_zeros = SettingsDamage::IsMissing(found) && !store.WasDamaged();
+        if (!reading.Check(id, found, true) && !takes_zeros)
+            continue;
         Install(menu, StoreID(id), char(values[0]), values[1], char(values[2]), values[3],
                 uint32(values[4]));
     }
+    reading.Finish(store);
+    if (store.WasDamaged())
+        Store(store);
+    damage = reading;
 }
 
 void Shortcut::InstallDefaults() {
@@ -295,6 +366,10 @@ int32 Shortcut::CountBindings() {
 void Shortcut::Save() {
     std::lock_guard lock(table_lock);
     ZuPreferences store(kBindingsFile);
+    Store(store);
+}
+
+void Shortcut::Store(ZuPreferences& store) {
     store.MakeEmpty();
     for (int32 index = 0; index < bindings.CountItems(); index++) {
         const KeyBinding* binding = BindingAt(index);
@@ -304,6 +379,6 @@ void Shortcut::Save() {
         store.AddInt32("IkbKeyAlt", binding->key_alt);
         store.AddInt32("IkbModAlt", binding->mod_alt);
         store.AddInt32("IkbMessage", int32(binding->message));
-        store.AddBool("IkbMenu", binding->menu);
+        store.AddBool(kMenuField, binding->menu);
     }
 }

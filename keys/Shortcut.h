@@ -1,6 +1,7 @@
 #pragma once
 
 #include "keys/KeyBinding.h"
+#include "settings/SettingsDamage.h"
 
 #include <List.h>
 #include <Message.h>
@@ -8,6 +9,8 @@
 #include <deque>
 #include <mutex>
 #include <string>
+
+class ZuPreferences;
 
 // The table of named commands with their shortcuts and message codes, stored in the settings
 // file "Vexo/KeyBindings". The order of the records is the key-binding editor's order and the
@@ -32,6 +35,10 @@ public:
     Shortcut& operator=(const Shortcut&) = delete;
 
     void Init();
+    // What Init found damaged in the key-binding file: whether it was, where the damaged file is
+    // kept and the identifiers of the stored bindings that were left at their factory values.
+    bool WasDamaged() const { return damage.WasDamaged(); }
+    const SettingsDamage& Damage() const { return damage; }
     void InstallDefaults();
     void Install(bool menu, const char* id, char key, int32 mod, char key_alt, int32 mod_alt,
                  uint32 message);
@@ -56,6 +63,8 @@ private:
     KeyBinding* Matching(char key, int32 modifiers);
     KeyBinding* BindingAt(int32 index) const;
     const char* StoreID(const char* id);
+    void Load(ZuPreferences& store);
+    void Store(ZuPreferences& store);
     void Save();
 
     BList bindings{20};
@@ -64,6 +73,7 @@ private:
     std::recursive_mutex table_lock;
     std::deque<std::string> stored_ids;
     bool initialized = false;
+    SettingsDamage damage;
 };
 
 extern Shortcut KeyBind;

@@ -355,59 +355,77 @@ void Preferences::SetColorScheme(int32 scheme) {
         this->*setting.field = SchemeColor(setting.schemes[scheme]);
 }
 
+// Every value missing from the file, or one the editor cannot use, takes its default. A value
+// that is there but unusable is damage; so the file a damaged reading leaves is rewritten whole
+// at once, and the next start finds nothing to report.
 void Preferences::Init() {
     FactorySettings();
     ZuPreferences store(kSettingsFile);
     if (store.InitCheck() != B_OK)
         CreateSettingsFolder();
+    SettingsDamage reading;
+    ReadValues(store, &reading);
+    ReadColors(store, &reading);
+    reading.Finish(store);
+    if (store.WasDamaged())
+        Store(store);
+    damage = reading;
+    initialized = true;
+}
 
-    // Every value missing from the file, or one the editor cannot use, takes its default.
+void Preferences::ReadValues(const ZuPreferences& store, SettingsDamage* reading) {
+    auto within = [](auto value, auto low, auto high) { return value >= low && value <= high; };
     for (const BoolSetting& setting : kBoolSettings) {
-        bool value;
-        this->*setting.field =
-            store.FindBool(setting.key, &value) == B_OK ? value : setting.default_value;
+        bool value = false;
+        const bool usable = reading->Check(setting.key, store.FindBool(setting.key, &value), true);
+        this->*setting.field = usable ? value : setting.default_value;
     }
     for (const Int32Setting& setting : kInt32Settings) {
-        int32 value;
-        bool usable = store.FindInt32(setting.key, &value) == B_OK && value >= setting.minimum &&
-                      value <= setting.maximum;
+        int32 value = 0;
+        const status_t found = store.FindInt32(setting.key, &value);
+        const bool usable =
+            reading->Check(setting.key, found, within(value, setting.minimum, setting.maximum));
         this->*setting.field = usable ? value : setting.default_value;
     }
     for (const FloatSetting& setting : kFloatSettings) {
-        float value;
-        bool usable = store.FindFloat(setting.key, &value) == B_OK && value >= setting.minimum &&
-                      value <= setting.maximum;
+        float value = 0;
+        const status_t found = store.FindFloat(setting.key, &value);
+        const bool usable =
+            reading->Check(setting.key, found, within(value, setting.minimum, setting.maximum));
         this->*setting.field = usable ? value : setting.default_value;
     }
     for (const StringSetting& setting : kStringSettings) {
-        const char* value;
-        bool usable = store.FindString(setting.key, &value) == B_OK && setting.is_usable(value);
+        const char* value = "";
+        const status_t found = store.FindString(setting.key, &value);
+        const bool usable = reading->Check(setting.key, found, setting.is_usable(value));
         SetString(this->*setting.field, usable ? value : setting.default_value().c_str());
     }
-    for (const RectSetting& setting : kRectSettings) {
+    auto read_frame = [&](const char* key, const FrameLimits& limits, BRect default_value) {
         BRect value;
-        bool usable =
-            store.FindRect(setting.key, &value) == B_OK && IsUsableFrame(value, setting.limits);
-        this->*setting.field = usable ? value : setting.default_value;
-    }
+        const status_t found = store.FindRect(key, &value);
+        return reading->Check(key, found, IsUsableFrame(value, limits)) ? value : default_value;
+    };
+    for (const RectSetting& setting : kRectSettings)
+        this->*setting.field = read_frame(setting.key, setting.limits, setting.default_value);
     for (int32 index = 0; index < kFilterFrames; index++) {
-        BRect value;
-        bool usable = store.FindRect(FilterFrameKey(index).c_str(), &value) == B_OK &&
-                      IsUsableFrame(value, kSmallWindowLimits);
-        filter_frame[index] = usable ? value : FilterFrameDefault(index);
+        filter_frame[index] = read_frame(FilterFrameKey(index).c_str(), kSmallWindowLimits,
+                                         FilterFrameDefault(index));
     }
+}
 
-    // Without the first colour the file holds no colours at all: the first scheme stands.
-    rgb_color color;
-    if (store.FindColor(kSchemeKey, &color) != B_OK) {
-        SetColorScheme(0);
-    } else {
-        for (const ColorSetting& setting : kColorSettings) {
-            if (store.FindColor(setting.key, &color) == B_OK)
-                this->*setting.field = color;
-        }
+// Without the first colour an intact file holds no colours at all: the first scheme stands. A
+// damaged file may have lost only that one, and every other colour is read.
+void Preferences::ReadColors(const ZuPreferences& store, SettingsDamage* reading) {
+    SetColorScheme(0);
+    if (!store.WasDamaged() && !store.HasColor(kSchemeKey))
+        return;
+    for (const ColorSetting& setting : kColorSettings) {
+        rgb_color color;
+        const status_t found =
+            store.HasColor(setting.key) ? store.FindColor(setting.key, &color) : B_NAME_NOT_FOUND;
+        if (reading->Check(setting.key, found, true))
+            this->*setting.field = color;
     }
-    initialized = true;
 }
 
 void Preferences::Sync() {
@@ -415,7 +433,10 @@ void Preferences::Sync() {
     // A first run has no file yet: the folder is made so that what the user set is kept.
     if (store.InitCheck() != B_OK)
         CreateSettingsFolder();
+    Store(store);
+}
 
+void Preferences::Store(ZuPreferences& store) {
     for (const BoolSetting& setting : kBoolSettings)
         store.SetBool(setting.key, this->*setting.field);
     for (const Int32Setting& setting : kInt32Settings)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/Relaxed.h"
+#include "settings/SettingsDamage.h"
 
 #include <GraphicsDefs.h>
 #include <Rect.h>
@@ -13,6 +14,8 @@
 // The fields are read directly by the parts of the editor that need them. The numbers and
 // switches are Relaxed, because the filters' live preview reads them in the sound player's
 // thread while their windows change them.
+class ZuPreferences;
+
 class Preferences {
 public:
     static constexpr int32 kFilterFrames = 40;
@@ -27,6 +30,11 @@ public:
     void Sync();
     void FactorySettings();
     void SetColorScheme(int32 scheme);
+
+    // What Init found damaged in the settings file: whether it was, where the damaged file is
+    // kept and which settings took their factory values because of it.
+    bool WasDamaged() const { return damage.WasDamaged(); }
+    const SettingsDamage& Damage() const { return damage; }
 
     // Replaces a string setting. The old text stays allocated until the preferences are
     // destroyed, because other windows' threads may still be reading it.
@@ -122,8 +130,12 @@ public:
 
 private:
     void ResetSettings(bool factory_only);
+    void ReadValues(const ZuPreferences& store, SettingsDamage* reading);
+    void ReadColors(const ZuPreferences& store, SettingsDamage* reading);
+    void Store(ZuPreferences& store);
 
     bool initialized = false;
+    SettingsDamage damage;
     std::mutex strings_lock;
     std::deque<std::string> texts;
 };

@@ -4,6 +4,7 @@
 #include <FindDirectory.h>
 #include <OS.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -11,6 +12,15 @@ namespace {
 
 constexpr uint32 kSettingsCode = 'pref';
 constexpr const char* kColorSuffixes[] = {"R", "G", "B", "A"};
+// Far beyond any settings file; a larger file is read only this far.
+constexpr off_t kMaxFileSize = 1024 * 1024;
+// Copies of damaged files beyond this many are not made: something keeps damaging the file.
+constexpr int kMaxDamagedCopies = 100;
+
+std::string DamagedCopyName(const char* path, int number) {
+    std::string name = std::string(path) + ".damaged";
+    return number == 1 ? name : name + "-" + std::to_string(number);
+}
 
 } // namespace
 
@@ -21,13 +31,58 @@ ZuPreferences::ZuPreferences(const char* name) : BMessage(kSettingsCode) {
         return;
     }
     status = path.Append(name);
-    if (status != B_OK)
-        return;
+    if (status == B_OK)
+        Read();
+    what = kSettingsCode;
+}
+
+// A file that exists but is no whole message is damaged: what still reads is kept.
+void ZuPreferences::Read() {
     BFile file(path.Path(), B_READ_ONLY);
+    off_t size = 0;
     status = file.InitCheck();
     if (status == B_OK)
-        status = Unflatten(&file);
-    what = kSettingsCode;
+        status = file.GetSize(&size);
+    if (status != B_OK)
+        return;
+    read_bytes.resize(size_t(std::min(size, kMaxFileSize)));
+    const ssize_t read = file.Read(read_bytes.data(), read_bytes.size());
+    if (read < 0) {
+        status = status_t(read);
+        return;
+    }
+    read_bytes.resize(size_t(read));
+    status = UnflattenSalvaging(read_bytes.data(), read_bytes.size());
+    if (status != B_OK)
+        MarkDamaged();
+}
+
+void ZuPreferences::MarkDamaged() {
+    if (damaged)
+        return;
+    damaged = true;
+    KeepDamagedCopy();
+}
+
+// The copy is made under the first name no file has, so that an earlier copy stays as evidence
+// and two instances reading the same damaged file never write into one copy.
+void ZuPreferences::KeepDamagedCopy() {
+    for (int number = 1; number <= kMaxDamagedCopies; number++) {
+        const std::string name = DamagedCopyName(path.Path(), number);
+        BFile copy(name.c_str(), B_WRITE_ONLY | B_CREATE_FILE | B_FAIL_IF_EXISTS);
+        if (copy.InitCheck() == B_FILE_EXISTS)
+            continue;
+        if (copy.InitCheck() != B_OK)
+            return;
+        const bool written =
+            copy.Write(read_bytes.data(), read_bytes.size()) == ssize_t(read_bytes.size()) &&
+            copy.Sync() == B_OK;
+        if (written)
+            damaged_copy = name;
+        else
+            remove(name.c_str());
+        return;
+    }
 }
 
 ZuPreferences::~ZuPreferences() {
@@ -50,13 +105,15 @@ void ZuPreferences::Write() {
 }
 
 // Whether the key has a field of the type at index 0 that a setter can replace. A field of the
-// same name but another type (from a damaged file) is dropped, or the key could never be stored.
+// same name but another type (from a damaged file) is dropped, or the key could never be stored;
+// one of the type without values (from a damaged file too) gets its first value added.
 bool ZuPreferences::HasReplaceableField(const char* key, type_code type) {
     type_code stored_type = 0;
-    if (GetInfo(key, &stored_type, static_cast<int32*>(nullptr)) != B_OK)
+    int32 count = 0;
+    if (GetInfo(key, &stored_type, &count) != B_OK)
         return false;
     if (stored_type == type)
-        return true;
+        return count > 0;
     RemoveName(key);
     return false;
 }
@@ -136,4 +193,8 @@ status_t ZuPreferences::FindColor(const char* key, rgb_color* color) const {
         *components[index] = uint8(component);
     }
     return B_OK;
+}
+
+bool ZuPreferences::HasColor(const char* key) const {
+    return HasData((std::string(key) + kColorSuffixes[0]).c_str(), B_ANY_TYPE);
 }

@@ -2,6 +2,7 @@
 
 #include <ByteOrder.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <cstring>
@@ -117,13 +118,45 @@ private:
     size_t position = 0;
 };
 
+uint32 ReadUInt32At(const uint8* bytes) {
+    return B_LENDIAN_TO_HOST_INT32(ReadLittleEndian<uint32>(bytes));
+}
+
 bool ReadSizePrefix(const uint8* bytes, uint32* total_size) {
     if (memcmp(bytes, kMagic, 4) != 0)
         return false;
-    uint32 version = B_LENDIAN_TO_HOST_INT32(ReadLittleEndian<uint32>(bytes + 4));
-    *total_size = B_LENDIAN_TO_HOST_INT32(ReadLittleEndian<uint32>(bytes + 8));
+    uint32 version = ReadUInt32At(bytes + 4);
+    *total_size = ReadUInt32At(bytes + 8);
     return version == kFormatVersion && *total_size >= kHeaderSize &&
            *total_size <= kMaxFlattenedSize;
+}
+
+// Text without control characters, as the names of this layer's fields are.
+bool IsPrintable(const uint8* text, size_t length) {
+    for (size_t index = 0; index < length; index++) {
+        if (text[index] < 0x20 || text[index] == 0x7F)
+            return false;
+    }
+    return true;
+}
+
+// A type code of four printable ASCII characters, as every type this layer writes has.
+bool IsPrintableCode(uint32 type) {
+    for (int shift = 0; shift < 32; shift += 8) {
+        const uint32 character = (type >> shift) & 0xFF;
+        if (character < 0x20 || character > 0x7E)
+            return false;
+    }
+    return true;
+}
+
+template <typename Field>
+bool HasFieldNamed(const std::vector<Field>& fields, const std::string& name) {
+    for (const Field& field : fields) {
+        if (field.name == name)
+            return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -390,62 +423,116 @@ status_t BMessage::Flatten(BDataIO* stream, ssize_t* size) const {
     return size_t(written) == bytes.size() ? B_OK : B_IO_ERROR;
 }
 
+// Reads the field that begins at `*position`, no further than `end`. A whole field moves
+// `*position` past it. A damaged one gives false, with the values before the damaged value in
+// `field` (none when the field's header is damaged) and `*position` after the last of them.
+bool BMessage::ReadField(const uint8* bytes, size_t end, size_t* position, int depth,
+                         FieldCheck check, Field* field) {
+    ByteReader reader(bytes + *position, end - *position);
+    uint8 name_length = 0;
+    const uint8* name = nullptr;
+    uint32 type = 0;
+    uint8 fixed_size = 0;
+    uint32 item_count = 0;
+    if (!reader.ReadUInt8(&name_length) || name_length == 0 ||
+        !reader.ReadBytes(name_length, &name) || memchr(name, 0, name_length) != nullptr ||
+        !reader.ReadUInt32(&type) || !reader.ReadUInt8(&fixed_size) ||
+        !reader.ReadUInt32(&item_count) || item_count > reader.Remaining() / 4)
+        return false;
+    if (check == PLAUSIBLE_FIELD &&
+        (!IsPrintable(name, name_length) || !IsPrintableCode(type) || fixed_size > 1))
+        return false;
+
+    *field = Field{
+        std::string(reinterpret_cast<const char*>(name), name_length), type, fixed_size != 0, {}};
+    field->items.reserve(item_count);
+    const size_t expected_size = FixedSizeOf(type);
+    for (uint32 item_index = 0; item_index < item_count; item_index++) {
+        uint32 item_size = 0;
+        const uint8* item = nullptr;
+        if (!reader.ReadUInt32(&item_size) || !reader.ReadBytes(item_size, &item) ||
+            (expected_size != 0 && item_size != expected_size) ||
+            (IsTextType(type) && (item_size == 0 || item[item_size - 1] != 0)) ||
+            (type == B_MESSAGE_TYPE &&
+             BMessage().UnflattenFrom(item, item_size, depth + 1) != B_OK))
+            return false;
+        field->items.emplace_back(item, item + item_size);
+        *position = end - reader.Remaining();
+    }
+    *position = end - reader.Remaining();
+    return true;
+}
+
 status_t BMessage::UnflattenFrom(const uint8* bytes, size_t size, int depth) {
     uint32 total_size = 0;
     if (depth > kMaxNesting || size < kHeaderSize || !ReadSizePrefix(bytes, &total_size) ||
         total_size > size)
         return B_BAD_DATA;
 
-    ByteReader reader(bytes + kSizePrefixSize, total_size - kSizePrefixSize);
-    uint32 new_what = 0;
-    uint32 field_count = 0;
-    if (!reader.ReadUInt32(&new_what) || !reader.ReadUInt32(&field_count))
-        return B_BAD_DATA;
-
+    const uint32 new_what = ReadUInt32At(bytes + kSizePrefixSize);
+    const uint32 field_count = ReadUInt32At(bytes + kSizePrefixSize + 4);
     std::vector<Field> new_fields;
+    size_t position = kHeaderSize;
     for (uint32 field_index = 0; field_index < field_count; field_index++) {
-        uint8 name_length = 0;
-        const uint8* name = nullptr;
-        uint32 type = 0;
-        uint8 fixed_size = 0;
-        uint32 item_count = 0;
-        if (!reader.ReadUInt8(&name_length) || name_length == 0 ||
-            !reader.ReadBytes(name_length, &name) || memchr(name, 0, name_length) != nullptr ||
-            !reader.ReadUInt32(&type) || !reader.ReadUInt8(&fixed_size) ||
-            !reader.ReadUInt32(&item_count) || item_count > reader.Remaining() / 4)
+        Field field;
+        if (!ReadField(bytes, total_size, &position, depth, ANY_FIELD, &field) ||
+            HasFieldNamed(new_fields, field.name))
             return B_BAD_DATA;
-
-        Field field{std::string(reinterpret_cast<const char*>(name), name_length),
-                    type,
-                    fixed_size != 0,
-                    {}};
-        for (const Field& existing : new_fields) {
-            if (existing.name == field.name)
-                return B_BAD_DATA;
-        }
-        field.items.reserve(item_count);
-        for (uint32 item_index = 0; item_index < item_count; item_index++) {
-            uint32 item_size = 0;
-            const uint8* item = nullptr;
-            if (!reader.ReadUInt32(&item_size) || !reader.ReadBytes(item_size, &item))
-                return B_BAD_DATA;
-            size_t expected_size = FixedSizeOf(type);
-            if (expected_size != 0 && item_size != expected_size)
-                return B_BAD_DATA;
-            if (IsTextType(type) && (item_size == 0 || item[item_size - 1] != 0))
-                return B_BAD_DATA;
-            if (type == B_MESSAGE_TYPE &&
-                BMessage().UnflattenFrom(item, item_size, depth + 1) != B_OK)
-                return B_BAD_DATA;
-            field.items.emplace_back(item, item + item_size);
-        }
         new_fields.push_back(std::move(field));
     }
-    if (reader.Remaining() != 0)
+    if (position != total_size)
         return B_BAD_DATA;
     what = new_what;
     fields = std::move(new_fields);
     return B_OK;
+}
+
+// Whether a field found by searching ends where the message ends or the next field begins, which
+// a chance run of bytes that only looks like a field seldom does.
+bool BMessage::EndsInStep(const uint8* bytes, size_t end, size_t position, size_t total_size) {
+    if (position == end || position == total_size)
+        return true;
+    Field next;
+    return ReadField(bytes, end, &position, 0, PLAUSIBLE_FIELD, &next);
+}
+
+// After a damaged stretch the fields are searched for byte by byte: the header's size and count
+// may be the damage, so the search goes on to the end of the bytes, unless it reaches the end
+// the header gives with as many fields as it gives, where old bytes may follow.
+status_t BMessage::UnflattenSalvaging(const char* flat_buffer, size_t size) {
+    if (flat_buffer == nullptr)
+        return B_BAD_VALUE;
+    if (Unflatten(flat_buffer, size) == B_OK)
+        return B_OK;
+    fields.clear();
+    const uint8* bytes = reinterpret_cast<const uint8*>(flat_buffer);
+    const size_t end = std::min(size, kMaxFlattenedSize);
+    if (end < kHeaderSize)
+        return B_BAD_DATA;
+    const uint32 total_size = ReadUInt32At(bytes + 8);
+    const uint32 field_count = ReadUInt32At(bytes + kSizePrefixSize + 4);
+    what = ReadUInt32At(bytes + kSizePrefixSize);
+
+    size_t position = kHeaderSize;
+    bool in_step = true;
+    while (position < end && !(fields.size() == field_count && position == total_size)) {
+        Field field;
+        size_t next = position;
+        bool whole = ReadField(bytes, end, &next, 0, in_step ? ANY_FIELD : PLAUSIBLE_FIELD, &field);
+        if (whole && !in_step && !EndsInStep(bytes, end, next, total_size)) {
+            whole = false;
+            field.items.clear();
+            next = position;
+        }
+        // Only a field read in step may be kept in part: one found by searching must prove
+        // itself whole.
+        const bool keep = whole || (in_step && !field.items.empty());
+        if (keep && !HasFieldNamed(fields, field.name))
+            fields.push_back(std::move(field));
+        in_step = whole;
+        position = next > position ? next : position + 1;
+    }
+    return B_BAD_DATA;
 }
 
 status_t BMessage::Unflatten(const char* flat_buffer, size_t size) {

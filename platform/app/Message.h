@@ -60,6 +60,11 @@ public:
     status_t Unflatten(const char* flat_buffer);
     // Reads exactly one flattened message from the stream, leaving what follows it unread.
     status_t Unflatten(BDataIO* stream);
+    // Reads what is still whole of a damaged flattened message of at most `size` bytes: every
+    // field that reads correctly, the values of a field up to a damaged one, and the fields after
+    // a damaged stretch wherever a whole field begins again. Gives B_OK for an intact message,
+    // read as Unflatten reads it, and B_BAD_DATA when anything was lost.
+    status_t UnflattenSalvaging(const char* flat_buffer, size_t size);
 
     // Adding: a new value is appended to the field of that name, which must have that type.
     status_t AddData(const char* name, type_code type, const void* data, ssize_t size,
@@ -190,8 +195,15 @@ private:
     template <typename T>
     status_t ReplaceValue(const char* name, type_code type, int32 index, const T& value);
 
+    // How much a field read must look like one this layer writes: any field, or one whose name
+    // and type are printable text, as a salvaging read asks of a field it finds by searching.
+    enum FieldCheck { ANY_FIELD, PLAUSIBLE_FIELD };
+
     void FlattenInto(std::vector<uint8>& bytes) const;
     status_t UnflattenFrom(const uint8* bytes, size_t size, int depth);
+    static bool ReadField(const uint8* bytes, size_t end, size_t* position, int depth,
+                          FieldCheck check, Field* field);
+    static bool EndsInStep(const uint8* bytes, size_t end, size_t position, size_t total_size);
 
     std::vector<Field> fields;
     bool dropped = false;

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -234,4 +235,116 @@ TEST(KeyBindingsFile, ARunThatNeverLoadedTheTableLeavesTheFileAlone) {
     home.Folder().WriteFile("Vexo/KeyBindings", "kept");
     { Shortcut never_loaded; }
     EXPECT_EQ(home.Folder().ReadFile("Vexo/KeyBindings"), "kept");
+}
+
+namespace {
+
+// The offset of the size of value `index` of a field of a flattened message.
+size_t ValueOffset(const std::string& bytes, const std::string& field, int32 index) {
+    size_t offset = bytes.find(char(field.size()) + field);
+    EXPECT_NE(offset, std::string::npos) << field;
+    offset += 1 + field.size() + 9;
+    for (int32 skipped = 0; skipped < index; skipped++) {
+        uint32 size = 0;
+        memcpy(&size, bytes.data() + offset, 4);
+        offset += 4 + size;
+    }
+    return offset;
+}
+
+size_t TypeOffset(const std::string& bytes, const std::string& field) {
+    return bytes.find(char(field.size()) + field) + 1 + field.size();
+}
+
+} // namespace
+
+// One damaged byte loses the bindings it lies in and no other. The records of the fields before
+// it, and after it where a whole field begins again, keep their stored shortcuts; a record
+// that lost a value keeps its default instead of taking 0.
+TEST_F(KeyBindings, ADamagedByteResetsOnlyTheBindingsItHits) {
+    {
+        Shortcut table;
+        table.Init();
+        table.Install(true, "FILE_NEW", 'K', B_COMMAND_KEY, 0, 0, 'Bnew');
+        table.Install(true, "UNDO", 'Y', B_COMMAND_KEY | B_SHIFT_KEY, 0, 0, 'undo');
+        table.Install(false, "TOOL_JOGG", 0, 0, '9', 0, 'Tsrb');
+        table.Install(true, "OLD_FILTER", 'W', B_COMMAND_KEY, 0, 0, 'FXrn');
+    }
+    const std::string intact = home.Folder().ReadFile("Vexo/KeyBindings");
+    struct Case {
+        const char* what;
+        size_t offset;
+        uint8 flipped_bits;
+        char file_new;
+        char undo;
+        char tool_jogg_alt;
+        bool old_filter;
+        std::vector<std::string> reset;
+    };
+    std::vector<std::string> every_id;
+    {
+        Shortcut table;
+        table.Init();
+        every_id = Identifiers(table);
+    }
+    const Case cases[] = {
+        {"the size of an identifier",
+         ValueOffset(intact, "IkbID", 12) + 3,
+         0x01,
+         'K',
+         'Z',
+         '4',
+         false,
+         {}},
+        {"a modifier beyond the mask",
+         ValueOffset(intact, "IkbMod", 1) + 5,
+         0x01,
+         'N',
+         'Y',
+         '9',
+         true,
+         {"FILE_NEW"}},
+        {"the type of the keys", TypeOffset(intact, "IkbKey"), 0x01, 'N', 'Z', '4', false,
+         every_id},
+        {"the count of the menu flags",
+         ValueOffset(intact, "IkbMenu", 0) - 4,
+         0x01,
+         'K',
+         'Y',
+         '9',
+         true,
+         {}},
+        {"the size of a message code",
+         ValueOffset(intact, "IkbMessage", 84),
+         0x01,
+         'K',
+         'Y',
+         '4',
+         false,
+         {"TOOL_JOGG", "OLD_FILTER"}},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.what);
+        std::filesystem::remove(home.SettingsFile("KeyBindings.damaged"));
+        std::string damaged = intact;
+        damaged[test.offset] = char(uint8(damaged[test.offset]) ^ test.flipped_bits);
+        home.Folder().WriteFile("Vexo/KeyBindings", damaged);
+        {
+            Shortcut table;
+            table.Init();
+            ASSERT_TRUE(table.WasDamaged());
+            EXPECT_EQ(table.Damage().Reset(), test.reset);
+            EXPECT_EQ(table.Damage().KeptCopy(), home.SettingsFile("KeyBindings.damaged"));
+            EXPECT_EQ(table.GetKey("FILE_NEW"), test.file_new);
+            EXPECT_EQ(table.GetKey("UNDO"), test.undo);
+            EXPECT_EQ(table.GetKeyAlt("TOOL_JOGG"), test.tool_jogg_alt);
+            EXPECT_EQ(table.IsInstalled("OLD_FILTER"), test.old_filter);
+        }
+        EXPECT_EQ(home.Folder().ReadFile("Vexo/KeyBindings.damaged"), damaged);
+        Shortcut next_start;
+        next_start.Init();
+        EXPECT_FALSE(next_start.WasDamaged()) << "the damage is told once";
+        EXPECT_EQ(next_start.GetKey("FILE_NEW"), test.file_new);
+        EXPECT_EQ(next_start.GetKeyAlt("TOOL_JOGG"), test.tool_jogg_alt);
+    }
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
@@ -213,4 +214,90 @@ TEST(BMessage, RefusesTooDeeplyNestedMessages) {
     std::vector<char> bytes = Flattened(message);
     BMessage copy;
     EXPECT_EQ(copy.Unflatten(bytes.data(), bytes.size()), B_BAD_DATA);
+}
+
+// A salvaging read keeps every field that is still whole: those before the damage, the values of
+// a field up to a damaged one, and the fields after it where a whole field begins again. What it
+// keeps flattens into a message that reads whole. A changed type code leaves the message whole:
+// only its reader can tell the value is not what it stored.
+TEST(BMessage, SalvagesTheWholeFieldsOfDamagedBytes) {
+    BMessage valid('pref');
+    valid.AddString("first", "before");
+    valid.AddInt32("numbers", 1);
+    valid.AddInt32("numbers", 2);
+    valid.AddInt32("numbers", 3);
+    valid.AddRect("frame", BRect(1, 2, 3, 4));
+    valid.AddString("last", "after");
+    const std::vector<char> good = Flattened(valid);
+    auto offset_of = [&good](const char* name) {
+        const std::string bytes(good.begin(), good.end());
+        return size_t(bytes.find(char(strlen(name)) + std::string(name)));
+    };
+    auto flipped = [&good](size_t offset, uint8 bits) {
+        std::vector<char> bytes = good;
+        bytes[offset] = char(uint8(bytes[offset]) ^ bits);
+        return bytes;
+    };
+    struct Case {
+        const char* what;
+        std::vector<char> bytes;
+        status_t result;
+        std::vector<std::string> kept;
+        int32 numbers;
+    };
+    const size_t numbers = offset_of("numbers");
+    const Case cases[] = {
+        {"intact", good, B_OK, {"first", "numbers", "frame", "last"}, 3},
+        {"the magic", flipped(0, 0x01), B_BAD_DATA, {"first", "numbers", "frame", "last"}, 3},
+        {"the total size", flipped(9, 0x01), B_BAD_DATA, {"first", "numbers", "frame", "last"}, 3},
+        {"the size of the first value",
+         flipped(offset_of("first") + 11, 0x80),
+         B_BAD_DATA,
+         {"numbers", "frame", "last"},
+         3},
+        {"the size of the third number",
+         flipped(numbers + 8 + 10 + 16, 0x01),
+         B_BAD_DATA,
+         {"first", "numbers", "frame", "last"},
+         2},
+        {"the type of the numbers",
+         flipped(numbers + 8, 0x01),
+         B_OK,
+         {"first", "numbers", "frame", "last"},
+         0},
+        {"the length of a name",
+         flipped(offset_of("frame"), 0x02),
+         B_BAD_DATA,
+         {"first", "numbers", "last"},
+         3},
+        {"cut inside the last field",
+         std::vector<char>(good.begin(), good.end() - 3),
+         B_BAD_DATA,
+         {"first", "numbers", "frame"},
+         3},
+        {"nothing but garbage", std::vector<char>(64, '\x7f'), B_BAD_DATA, {}, 0},
+        {"shorter than a header",
+         std::vector<char>(good.begin(), good.begin() + 12),
+         B_BAD_DATA,
+         {},
+         0},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.what);
+        BMessage message;
+        message.AddInt32("old", 1);
+        EXPECT_EQ(message.UnflattenSalvaging(test.bytes.data(), test.bytes.size()), test.result);
+        std::vector<std::string> kept;
+        const char* name = nullptr;
+        for (int32 index = 0; message.GetInfo(B_ANY_TYPE, index, &name, nullptr) == B_OK; index++)
+            kept.push_back(name);
+        EXPECT_EQ(kept, test.kept);
+        int32 count = 0;
+        message.GetInfo("numbers", static_cast<type_code*>(nullptr), &count);
+        EXPECT_EQ(message.HasInt32("numbers") ? count : 0, test.numbers);
+        const std::vector<char> again = Flattened(message);
+        BMessage reread;
+        EXPECT_EQ(reread.Unflatten(again.data(), again.size()), B_OK);
+        EXPECT_EQ(reread.CountNames(B_ANY_TYPE), int32(test.kept.size()));
+    }
 }
