@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <fstream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -207,3 +209,30 @@ TEST_P(ShippedLanguage, IsWellFormedAndHasATextForEveryKey) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, ShippedLanguage, ::testing::Values("English", "Deutsch"));
+
+namespace {
+
+// The keys a language file defines, in the order of its lines.
+std::set<std::string> KeysOfFile(const char* name) {
+    std::ifstream file(std::string(VEXO_SOURCE_DIR "/Languages/") + name);
+    std::set<std::string> keys;
+    std::string line;
+    while (std::getline(file, line) && !line.empty()) {
+        if (line.rfind("//", 0) != 0)
+            keys.insert(line.substr(0, line.find(' ')));
+    }
+    return keys;
+}
+
+} // namespace
+
+// A text added to one language and forgotten in the other would show in English there.
+TEST(ShippedLanguages, DefineTheSameKeys) {
+    const std::set<std::string> english = KeysOfFile("English");
+    const std::set<std::string> german = KeysOfFile("Deutsch");
+    EXPECT_GT(english.size(), 200u);
+    for (const std::string& key : english)
+        EXPECT_TRUE(german.count(key)) << "Deutsch lacks " << key;
+    for (const std::string& key : german)
+        EXPECT_TRUE(english.count(key)) << "English lacks " << key;
+}
