@@ -3,15 +3,24 @@
 #include "app/AudioLoader.h"
 #include "app/AudioSaver.h"
 #include "app/CommonPool.h"
+#include "app/LeftoverFiles.h"
 #include "app/OpenPanel.h"
+#include "app/RecoveryFile.h"
+#include "app/RecoveryOffers.h"
 #include "app/SavePanel.h"
+#include "app/UserDataFolder.h"
+#include "edit/UserTempFolder.h"
+#include "settings/Preferences.h"
 #include "views/MainWindow.h"
 
 #include <AppDefs.h>
 #include <Message.h>
+#include <ReplacementFile.h>
 #include <Roster.h>
 
+#include <cstdio>
 #include <optional>
+#include <string>
 
 namespace {
 
@@ -23,6 +32,8 @@ const uint32 DROP_PASTE = 'drpP';
 const uint32 UPDATE_MENU = '_udm';
 
 const BRect kWindowFrame(50, 50, 800, 600);
+// Where the saves in progress are recorded, in the editor's data folder.
+constexpr const char* kSaveRecordsFolder = "Saving";
 
 // Each panel leaves its window under the window's lock as it goes.
 template <typename Panel> void DeletePanel(Panel*& panel) {
@@ -32,9 +43,13 @@ template <typename Panel> void DeletePanel(Panel*& panel) {
 
 } // namespace
 
+// What earlier runs left behind goes once the window has read the preferences, which name the
+// temporary folder; this run's own files, made by then, belong to a running process.
 MyApplication::MyApplication() : BApplication(kSignature) {
+    ReplacementFile::KeepRecordsIn(UserDataFolder::Subfolder(kSaveRecordsFolder));
     window = new MainWindow(kWindowFrame);
     window_messenger = BMessenger(window);
+    LeftoverFiles::Remove(UserTempFolder(Prefs.temp_dir));
     // After the window, which loads the language the entry's comment is given in.
     Pool.InstallMimeType(false);
     open_panel = new OpenPanel(this);
@@ -46,6 +61,12 @@ MyApplication::MyApplication() : BApplication(kSignature) {
 MyApplication::~MyApplication() {
     DeletePanel(open_panel);
     DeletePanel(save_panel);
+    ReplacementFile::KeepRecordsIn(std::string());
+}
+
+void MyApplication::ReadyToRun() {
+    recovery_offers = std::make_unique<RecoveryOffers>(BMessenger(this));
+    recovery_offers->OfferNext();
 }
 
 void MyApplication::MessageReceived(BMessage* message) {
@@ -64,6 +85,10 @@ void MyApplication::MessageReceived(BMessage* message) {
         break;
     case SavePanel::kSaveRequested:
         SaveRequested(message);
+        break;
+    case RecoveryOffers::kAnswered:
+        if (recovery_offers != nullptr)
+            recovery_offers->Answered(message);
         break;
     default:
         BApplication::MessageReceived(message);
@@ -135,15 +160,23 @@ bool MyApplication::QuitRequested() {
 }
 
 // A quit request sent by a signal (SIGTERM at logout, Ctrl+C in a terminal) asks nothing, since
-// nobody may be there to answer.
+// nobody may be there to answer: unsaved changes are kept for the next start instead.
 bool MyApplication::WindowAgrees(MainWindow* locked) const {
     const BMessage* request = CurrentMessage();
     if (request == nullptr || request->what != B_QUIT_REQUESTED || !request->HasInt32("signal"))
         return locked->QuitRequested();
-    // FIXME: unsaved changes are lost here: nobody may be there to answer the alert that offers
-    // to save them. A recovery file should keep them for the next start.
+    if (Pool.changed)
+        KeepChanges();
     locked->PrepareToQuit();
     return true;
+}
+
+// The quit goes on whatever happens: the signal asked for it.
+void MyApplication::KeepChanges() {
+    const status_t result = RecoveryFile::Keep();
+    if (result != B_OK)
+        fprintf(stderr, "The unsaved changes could not be kept for the next start: %s\n",
+                status_text(result));
 }
 
 MainWindow* MyApplication::LockWindow() const {

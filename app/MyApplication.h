@@ -3,8 +3,11 @@
 #include <Application.h>
 #include <Messenger.h>
 
+#include <memory>
+
 class MainWindow;
 class OpenPanel;
+class RecoveryOffers;
 class SavePanel;
 
 // The application object: it builds the document window and the two file panels, turns file
@@ -22,6 +25,8 @@ public:
 
     void MessageReceived(BMessage* message) override;
     void RefsReceived(BMessage* message) override;
+    // Offers the documents that earlier runs kept when a signal ended them.
+    void ReadyToRun() override;
     bool QuitRequested() override;
     // Writes frames save_start … save_end to the folder "directory" under the string "name", in
     // the format and codec chosen in the save panel.
@@ -38,9 +43,12 @@ private:
     void DataDropped(BMessage* message);
     // Asks the locked window whether it may quit, and prepares it when it may.
     bool WindowAgrees(MainWindow* locked) const;
+    // Keeps unsaved changes in a recovery file before a quit that nobody was asked about.
+    static void KeepChanges();
     // The window locked, or null when it is gone (its close box quits it on its own).
     MainWindow* LockWindow() const;
     void ForgetWindow();
 
     BMessenger window_messenger;
+    std::unique_ptr<RecoveryOffers> recovery_offers;
 };

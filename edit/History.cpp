@@ -151,7 +151,7 @@ void History::Init() {
     thread_id main_thread = find_thread(nullptr);
     if (be_app != nullptr && be_app->GetAppInfo(&info) == B_OK)
         main_thread = info.thread;
-    file_name.SetToFormat("VexoUndo%d", int(main_thread));
+    file_name.SetToFormat("%s%d", kFilePrefix, int(main_thread));
     file = new BFile();
     const status_t result =
         folder.OpenFile(file_name.String(), B_READ_WRITE | B_CREATE_FILE | B_ERASE_FILE, file);
@@ -274,8 +274,8 @@ bool History::RecordFits(const UndoRecord& record) const {
         break;
     case WHOLE_DOCUMENT:
         if ((record.channels != 1 && record.channels != 2) || !std::isfinite(frequency) ||
-            frequency <= 0 ||
-            record.sample_bits < kMinSampleBits || record.sample_bits > kMaxSampleBits)
+            frequency <= 0 || record.sample_bits < kMinSampleBits ||
+            record.sample_bits > kMaxSampleBits)
             return false;
         break;
     default:

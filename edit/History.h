@@ -27,6 +27,8 @@ public:
         WHOLE_DOCUMENT = 2,
         INSERTION = 3,
     };
+    // The undo file's name is this and the number of the main thread, the process id.
+    static constexpr const char* kFilePrefix = "VexoUndo";
 
     History() = default;
     ~History();

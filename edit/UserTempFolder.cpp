@@ -102,6 +102,22 @@ bool UserTempFolder::Contains(const char* name) const {
     return entry.Exists();
 }
 
+std::vector<BString> UserTempFolder::OwnFiles() const {
+    std::vector<BString> names;
+    if (status != B_OK)
+        return names;
+    BDirectory listing(&directory, ".");
+    BEntry entry;
+    while (listing.GetNextEntry(&entry) == B_OK) {
+        struct stat info;
+        char name[B_FILE_NAME_LENGTH];
+        if (entry.GetName(name) == B_OK && lstat(FilePath(name).String(), &info) == 0 &&
+            S_ISREG(info.st_mode) && info.st_uid == geteuid())
+            names.emplace_back(name);
+    }
+    return names;
+}
+
 status_t UserTempFolder::RemoveFile(const char* name) const {
     if (status != B_OK)
         return status;

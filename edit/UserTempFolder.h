@@ -3,6 +3,8 @@
 #include <Directory.h>
 #include <String.h>
 
+#include <vector>
+
 class BFile;
 
 // Where the editor keeps its temporary files inside the temporary folder of the preferences.
@@ -30,6 +32,8 @@ public:
     // Opens a file of the folder (a plain name) with the open mode, as a private file.
     status_t OpenFile(const char* name, uint32 open_mode, BFile* file) const;
     bool Contains(const char* name) const;
+    // The names of the plain files of this user in the folder; links and folders are left out.
+    std::vector<BString> OwnFiles() const;
     status_t RemoveFile(const char* name) const;
 
     // Whether the folder's volume has room for `bytes` more besides the reserve of the keep_free

@@ -219,7 +219,7 @@ status_t OpenWorkFile(const char* folder_path, BFile* file) {
     status_t result = B_FILE_EXISTS;
     for (int32 attempt = 0; attempt < kNameAttempts && result == B_FILE_EXISTS; attempt++) {
         BString name;
-        name.SetToFormat("VexoTmp%d", int(MainThread()));
+        name.SetToFormat("%s%d", Resampler::kWorkFilePrefix, int(MainThread()));
         if (attempt > 0)
             name << "-" << attempt;
         result =

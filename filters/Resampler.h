@@ -17,6 +17,9 @@ public:
     static constexpr int32 kMinBits = 4;
     static constexpr int32 kMaxBits = 32;
     static constexpr int32 kMaxLevel = 400;
+    // The work file's name is this, the number of the main thread (the process id) and, when
+    // that name is taken, a dash and a count.
+    static constexpr const char* kWorkFilePrefix = "VexoTmp";
 
     struct Target {
         float frequency = 44100;
