@@ -4,9 +4,12 @@
 #include "app/DocumentWindow.h"
 #include "app/MyApplication.h"
 #include "app/PlayCookie.h"
+#include "app/TrackDecoder.h"
 #include "edit/History.h"
+#include "lang/FailureText.h"
 #include "lang/ZuLanguageClass.h"
 #include "settings/Preferences.h"
+#include "views/TimeBarView.h"
 
 #include <Alert.h>
 #include <Entry.h>
@@ -18,28 +21,18 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <memory>
-#include <new>
 #include <string>
-
-#include <sys/mman.h>
-#include <unistd.h>
 
 namespace {
 
 const uint32 TRANSPORT_STOP = 'Tstp';
 const uint32 PLAY_FROM_START = 'Tpls';
 
-// The progress bar moves about this many times over a whole file.
-constexpr int64 kProgressSteps = 200;
 constexpr int64 kVectorBlock = 8;
-constexpr size_t kHugePageBytes = 2 * 1024 * 1024;
 
-void ShowAlert(const char* key) {
-    (new BAlert("", Language.get(key), Language.get("OK")))->Go();
+void ShowAlert(const std::string& text) {
+    (new BAlert("", text.c_str(), Language.get("OK")))->Go();
 }
 
 // A float division of the sample's value gives the correctly rounded quotient, what dividing in
@@ -102,25 +95,39 @@ void PointPlaybackAtDocument() {
     play_cookie.fraction = 0;
 }
 
-// The pool's block for the samples. A long sound's block is asked to be backed by huge pages
-// where the system offers them: filling it then takes a fraction of the page faults.
-float* AllocateSamples(size_t bytes) {
-    auto* memory = static_cast<float*>(malloc(bytes));
-    const uintptr_t page = uintptr_t(sysconf(_SC_PAGESIZE));
-    if (memory == nullptr || bytes < kHugePageBytes || page == 0)
-        return memory;
-    const uintptr_t start = (reinterpret_cast<uintptr_t>(memory) + page - 1) / page * page;
-    const uintptr_t end = (reinterpret_cast<uintptr_t>(memory) + bytes) / page * page;
-    madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
-    return memory;
-}
-
 float LimitedFloat(float sample) {
     return std::clamp(AudioLoader::FiniteSample(sample), -1.0f, 1.0f);
 }
 
-bool IsAudio(media_type type) {
-    return type == B_MEDIA_ENCODED_AUDIO || type == B_MEDIA_RAW_AUDIO;
+// Why a file is refused: the memory alert, or the cause of the failure.
+std::string RefusalText(const entry_ref& ref, status_t cause) {
+    if (cause == B_NO_MEMORY)
+        return Language.get("MEM_ERROR");
+    return FailureText::Of("LOADING_FAILED", cause, {ref.name});
+}
+
+// A length in the editor's way of showing times.
+std::string DurationText(int64 frames, float frequency) {
+    char text[64];
+    TimeBarView::FormatTime(float(double(frames) / double(frequency)), text, sizeof(text));
+    return text;
+}
+
+// What the user should know about a loaded file: that its stream ended early, and that only
+// two of its channels were kept; empty when there is nothing to tell.
+std::string LoadingNotice(const TrackDecoder& decoder, float frequency) {
+    std::string notice;
+    const auto add = [&notice](const std::string& note) {
+        notice += (notice.empty() ? "" : "\n\n") + note;
+    };
+    if (decoder.EndedEarly())
+        add(Language.TextWith("LOADING_ENDED_EARLY",
+                              {DurationText(decoder.FramesRead(), frequency).c_str(),
+                               DurationText(decoder.ClaimedFrames(), frequency).c_str()}));
+    if (decoder.FileChannels() > decoder.KeptChannels())
+        add(Language.TextWith("LOADING_CHANNELS",
+                              {std::to_string(decoder.FileChannels()).c_str()}));
+    return notice;
 }
 
 } // namespace
@@ -136,18 +143,21 @@ bool AudioLoader::Load(const BMessage* refs, Moment moment) {
     WithDocumentWindowLocked([] { Pool.channels = 0; });
     entry_ref ref;
     bool loaded = false;
+    std::string notice;
     if (refs != nullptr && refs->FindRef("refs", 0, &ref) == B_OK)
-        loaded = LoadFile(ref, moment);
+        loaded = LoadFile(ref, moment, &notice);
     else
         CloseDocument();
     Finish(was_paused);
+    if (!notice.empty())
+        ShowAlert(notice);
     return loaded;
 }
 
-bool AudioLoader::LoadFile(const entry_ref& ref, Moment moment) {
+bool AudioLoader::LoadFile(const entry_ref& ref, Moment moment, std::string* notice) {
     BMediaFile file(&ref);
     if (file.InitCheck() != B_OK) {
-        Refuse("LOADING_NO_AUDIO");
+        Refuse(RefusalText(ref, file.InitCheck()));
         return false;
     }
     SetDocumentTitle(ref.name);
@@ -158,99 +168,53 @@ bool AudioLoader::LoadFile(const entry_ref& ref, Moment moment) {
     Pool.RedrawWindow();
     SilencePlayer();
 
-    media_format decoded;
-    BMediaTrack* track = FindAudioTrack(file, &decoded);
-    const uint32 file_channels = decoded.u.raw_audio.channel_count;
-    const int64 frames = track != nullptr ? track->CountFrames() : 0;
-    if (track == nullptr || frames <= 0 || file_channels == 0 ||
-        !Converts(decoded.u.raw_audio.format)) {
+    off_t file_bytes = 0;
+    BEntry(&ref).GetSize(&file_bytes);
+    TrackDecoder decoder(file, int64(file_bytes));
+    if (decoder.InitCheck() != B_OK) {
         file.ReleaseAllTracks();
-        // A sound file that holds no frames is no unknown format.
-        Refuse(track != nullptr && frames == 0 ? "LOADING_EMPTY" : "LOADING_NO_AUDIO");
+        Refuse(RefusalText(ref, decoder.InitCheck()));
         return false;
     }
-    const int32 kept_channels = int32(std::min(file_channels, uint32(2)));
+    // The old samples make room for the new ones before they are read.
+    WithDocumentWindowLocked([] {
+        free(Pool.sample_memory);
+        Pool.sample_memory = nullptr;
+    });
+    Pool.StartProgress(Language.get("LOADING_FILE"),
+                       int32(std::clamp<int64>(decoder.ClaimedFrames() - 1, 0, INT32_MAX)));
+    const status_t decoding =
+        decoder.Decode([](int64 frames) { Pool.ProgressUpdate(int32(frames)); });
+    file.ReleaseAllTracks();
+    Pool.HideProgress();
+    if (decoding != B_OK) {
+        Refuse(RefusalText(ref, decoding));
+        return false;
+    }
+    if (decoder.FramesRead() == 0) {
+        // A stream that ends where its header said, without a frame, is an empty sound file.
+        Refuse(decoder.EndedEarly() ? RefusalText(ref, decoder.End())
+                                    : std::string(Language.get("LOADING_EMPTY")));
+        return false;
+    }
+    media_file_format file_format;
+    file.GetFileFormatInfo(&file_format);
+    const int64 frames = decoder.DocumentFrames();
     WithDocumentWindowLocked([&] {
+        const media_format& decoded = decoder.Format();
         Pool.format = decoded;
-        const uint32 format_code = decoded.u.raw_audio.format;
-        Pool.sample_bits = int32(format_code & media_raw_audio_format::B_AUDIO_SIZE_MASK) * 8;
+        Pool.sample_bits = decoder.SampleBits();
         Pool.selection = NONE;
         Pool.frequency = decoded.u.raw_audio.frame_rate;
         Pool.size = frames - 1;
-        free(Pool.sample_memory);
-        Pool.sample_memory = nullptr;
-        if (frames < int64(SIZE_MAX / 8 - 1024))
-            Pool.sample_memory = AllocateSamples(size_t(kept_channels * (frames - 1)) * 4 + 1024);
+        Pool.sample_memory = decoder.TakeSamples();
+        Pool.file_ref = ref;
+        Pool.file_format = file_format;
+        Pool.file_channels = int32(decoder.FileChannels());
     });
-    Pool.StartProgress(Language.get("LOADING_FILE"), int32(std::min<int64>(frames - 1, INT32_MAX)));
-    if (Pool.sample_memory == nullptr || !ReadTrack(track, decoded)) {
-        file.ReleaseAllTracks();
-        Pool.HideProgress();
-        Refuse("MEM_ERROR");
-        return false;
-    }
-    file.ReleaseAllTracks();
-    OpenDocument(kept_channels, moment);
+    OpenDocument(int32(decoder.KeptChannels()), moment);
     be_roster->AddToRecentDocuments(&ref, MyApplication::kSignature);
-    return true;
-}
-
-BMediaTrack* AudioLoader::FindAudioTrack(BMediaFile& file, media_format* decoded) {
-    BMediaTrack* audio = nullptr;
-    for (int32 index = 0; index < file.CountTracks(); index++) {
-        BMediaTrack* track = file.TrackAt(index);
-        media_format format;
-        if (track == nullptr || track->EncodedFormat(&format) != B_OK || !IsAudio(format.type))
-            continue;
-        if (track->DecodedFormat(&format) != B_OK)
-            continue;
-        *decoded = format;
-        audio = track;
-    }
-    return audio;
-}
-
-// Reads the whole track into the sample memory. A stream that ends before the frames its header
-// announced keeps what it gave; the rest of the document is silence.
-bool AudioLoader::ReadTrack(BMediaTrack* track, const media_format& decoded) {
-    const media_raw_audio_format& raw = decoded.u.raw_audio;
-    const uint32 kept_channels = std::min(raw.channel_count, uint32(2));
-    const size_t frame_bytes =
-        size_t(raw.channel_count) *
-        std::max(raw.format & media_raw_audio_format::B_AUDIO_SIZE_MASK, uint32(1));
-    const size_t buffer_size = std::max(raw.buffer_size, frame_bytes);
-    const int64 buffer_frames = int64(buffer_size / frame_bytes);
-    std::unique_ptr<char[]> buffer(new (std::nothrow) char[buffer_size]);
-    if (buffer == nullptr)
-        return false;
-
-    const int64 total = Pool.size + 1;
-    const int64 progress_step = std::max<int64>(total / kProgressSteps, 1);
-    int64 read = 0;
-    int64 unreported = 0;
-    while (read < total) {
-        memset(buffer.get(), 0, buffer_size);
-        int64 count = 0;
-        media_header header;
-        const status_t status = track->ReadFrames(buffer.get(), &count, &header);
-        if (status != B_OK) {
-            printf("Error reading audio frames: %s\n", status_text(status));
-            break;
-        }
-        count = std::clamp<int64>(count, 0, std::min(buffer_frames, total - read));
-        if (count == 0)
-            break;
-        Convert(buffer.get(), raw.format, count, raw.channel_count, kept_channels,
-                Pool.sample_memory + read * kept_channels);
-        read += count;
-        unreported += count;
-        if (unreported >= progress_step) {
-            Pool.ProgressUpdate(int32(unreported));
-            unreported = 0;
-        }
-    }
-    std::fill(Pool.sample_memory + read * kept_channels, Pool.sample_memory + total * kept_channels,
-              0.0f);
+    *notice = LoadingNotice(decoder, Pool.frequency);
     return true;
 }
 
@@ -296,7 +260,6 @@ void AudioLoader::Convert(const void* source, uint32 sample_format, int64 frames
 }
 
 void AudioLoader::OpenDocument(int32 channels, Moment moment) {
-    Pool.HideProgress();
     WithDocumentWindowLocked([channels] {
         Pool.channels = channels;
         Pool.pointer = 0;
@@ -327,10 +290,10 @@ void AudioLoader::CloseDocument() {
 }
 
 // The refused file's name leaves the title with its document.
-void AudioLoader::Refuse(const char* key) {
+void AudioLoader::Refuse(const std::string& text) {
     CloseDocument();
     SetDocumentTitle(Language.get("UNTITLED"));
-    ShowAlert(key);
+    ShowAlert(text);
 }
 
 void AudioLoader::Finish(bool was_paused) {

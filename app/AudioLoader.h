@@ -2,16 +2,18 @@
 
 #include <MediaDefs.h>
 
-class BMediaFile;
-class BMediaTrack;
+#include <string>
+
 class BMessage;
 struct entry_ref;
 
 // Turns the first file reference of a refs message into the document of the pool: it decodes
-// the file's last audio track through the media services and converts every sample to a float
-// from −1 to 1. The old document counts as closed from the start; a file that cannot be loaded
-// leaves the pool empty, as after CommonPool::Init. The sound player is paused while the sample
-// memory is replaced and made anew at the document's rate at the end.
+// the file's last audio track through the media services (TrackDecoder) and converts every
+// sample to a float from −1 to 1. The old document counts as closed from the start; a file that
+// cannot be loaded leaves the pool empty, as after CommonPool::Init, and an alert names the
+// cause. A loaded file whose stream ended early, or whose channels beyond the second were left
+// out, is told of once the document is open. The sound player is paused while the sample memory
+// is replaced and made anew at the document's rate at the end.
 class AudioLoader {
 public:
     // Whether the editor is still starting, in which case a loaded file plays when the
@@ -34,11 +36,9 @@ public:
     static float FiniteSample(float sample);
 
 private:
-    static bool LoadFile(const entry_ref& ref, Moment moment);
-    static BMediaTrack* FindAudioTrack(BMediaFile& file, media_format* decoded);
-    static bool ReadTrack(BMediaTrack* track, const media_format& decoded);
+    static bool LoadFile(const entry_ref& ref, Moment moment, std::string* notice);
     static void OpenDocument(int32 channels, Moment moment);
     static void CloseDocument();
-    static void Refuse(const char* key);
+    static void Refuse(const std::string& text);
     static void Finish(bool was_paused);
 };

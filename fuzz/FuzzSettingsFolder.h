@@ -1,13 +1,14 @@
 #pragma once
 
+#include "FuzzScratch.h"
+
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
-// A settings folder of the fuzz run's own: $XDG_CONFIG_HOME and $HOME point into a new folder
-// under the temporary folder, so that the settings code reads and writes only there. Each input
+// A settings folder of the fuzz run's own scratch folder, so that the settings code reads and
+// writes only there. Each input
 // is written as one file of the folder "Vexo", and what the code left there is removed again.
 class FuzzSettingsFolder {
 public:
@@ -32,16 +33,7 @@ public:
     std::string File(const char* name) const { return vexo_folder + "/" + name; }
 
 private:
-    FuzzSettingsFolder() {
-        const char* temporary = getenv("TMPDIR");
-        std::string pattern =
-            std::string(temporary != nullptr ? temporary : "/tmp") + "/vexo-fuzz-settings-XXXXXX";
-        if (mkdtemp(pattern.data()) == nullptr)
-            abort();
-        setenv("XDG_CONFIG_HOME", pattern.c_str(), 1);
-        setenv("HOME", pattern.c_str(), 1);
-        vexo_folder = pattern + "/Vexo";
-    }
+    FuzzSettingsFolder() : vexo_folder(MakeFuzzScratch("settings") + "/Vexo") {}
 
     std::string vexo_folder;
 };

@@ -14,6 +14,7 @@
 
 #include <cerrno>
 #include <cmath>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -29,13 +30,22 @@ status_t GetPath(const entry_ref* ref, char (&path)[B_PATH_NAME_LENGTH]) {
 }
 
 // Only regular files are opened: a folder or a pipe would fail, or block, deep in libsndfile.
-status_t CheckRegularFile(const char* path) {
+// Opening the file once here names why it cannot be read (permission denied), which libsndfile
+// reports only as a system error. *bytes is the file's size.
+status_t CheckReadableFile(const char* path, int64* bytes) {
     struct stat info;
     if (stat(path, &info) != 0)
         return status_from_errno(errno);
     if (S_ISDIR(info.st_mode))
         return B_IS_A_DIRECTORY;
-    return S_ISREG(info.st_mode) ? B_OK : B_BAD_TYPE;
+    if (!S_ISREG(info.st_mode))
+        return B_BAD_TYPE;
+    const int descriptor = open(path, O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    if (descriptor < 0)
+        return status_from_errno(errno);
+    close(descriptor);
+    *bytes = int64(info.st_size);
+    return B_OK;
 }
 
 // Rates from here on do not fit the library's int.
@@ -65,9 +75,10 @@ BMediaFile::~BMediaFile() {
 
 status_t BMediaFile::OpenForReading(const entry_ref* ref) {
     char path[B_PATH_NAME_LENGTH];
+    int64 bytes = 0;
     status_t result = GetPath(ref, path);
     if (result == B_OK)
-        result = CheckRegularFile(path);
+        result = CheckReadableFile(path, &bytes);
     if (result != B_OK)
         return result;
     // By path, not by descriptor: libsndfile recognises some formats (MPEG) only so.
@@ -80,8 +91,9 @@ status_t BMediaFile::OpenForReading(const entry_ref* ref) {
         CloseSoundFile();
         return B_BAD_DATA;
     }
+    file_format = info.format & SF_FORMAT_TYPEMASK;
     subtype = info.format & SF_FORMAT_SUBMASK;
-    reader = std::make_unique<SndfileReader>(file, info);
+    reader = std::make_unique<SndfileReader>(file, info, bytes);
     return B_OK;
 }
 
@@ -98,6 +110,21 @@ status_t BMediaFile::StartWriting(const entry_ref* ref, const media_file_format*
     file_format = format->sndfile_format & SF_FORMAT_TYPEMASK;
     replacement = std::make_unique<ReplacementFile>();
     return replacement->Create(path, (flags & B_MEDIA_FILE_REPLACE_MODE) != 0);
+}
+
+status_t BMediaFile::GetFileFormatInfo(media_file_format* format) const {
+    if (format == nullptr)
+        return B_BAD_VALUE;
+    if (status != B_OK)
+        return status;
+    SF_FORMAT_INFO major{};
+    for (int32 index = 0; SndfileFormats::GetMajor(index, &major); index++) {
+        if ((major.format & SF_FORMAT_TYPEMASK) == file_format) {
+            *format = SndfileFormats::FileFormat(major);
+            return B_OK;
+        }
+    }
+    return B_MEDIA_BAD_FORMAT;
 }
 
 int32 BMediaFile::CountTracks() const {

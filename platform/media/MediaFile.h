@@ -20,8 +20,10 @@ typedef struct sf_private_tag SNDFILE;
 
 // An audio file read or written through libsndfile, with one audio track.
 //
-// Reading takes every format libsndfile reads; InitCheck fails for anything else (and for
-// folders, and files whose length cannot be known).
+// Reading takes every format libsndfile reads. InitCheck names why a file cannot be read:
+// B_ENTRY_NOT_FOUND, B_PERMISSION_DENIED, B_IS_A_DIRECTORY, B_BAD_TYPE for a pipe or device,
+// B_MEDIA_BAD_FORMAT for what is no sound file libsndfile knows, B_BAD_DATA for a damaged one
+// (also one whose length cannot be known).
 //
 // Writing goes to a new file beside the target, which takes the target's place only when
 // CloseFile ends a complete write: a failed or unfinished write leaves the previous file as it
@@ -36,6 +38,8 @@ public:
     BMediaFile& operator=(const BMediaFile&) = delete;
 
     status_t InitCheck() const { return status; }
+    // The file format of the file read or written, as get_next_file_format names it.
+    status_t GetFileFormatInfo(media_file_format* format) const;
 
     int32 CountTracks() const;
     // The track is the file's and lives as long as the file is open: a released track stays

@@ -20,8 +20,9 @@ status_t BMediaTrack::EncodedFormat(media_format* format) const {
         return B_BAD_VALUE;
     *format = media_format();
     format->type = B_MEDIA_ENCODED_AUDIO;
-    format->u.encoded_audio.output = reader != nullptr ? reader->NearestFormat() : writer->Format();
+    format->u.encoded_audio.output = reader != nullptr ? reader->StoredFormat() : writer->Format();
     format->u.encoded_audio.encoding = uint32(subtype);
+    format->u.encoded_audio.exact_bits = SndfileFormats::ExactBits(subtype);
     return B_OK;
 }
 
@@ -48,6 +49,10 @@ status_t BMediaTrack::GetCodecInfo(media_codec_info* codec) const {
 
 int64 BMediaTrack::CountFrames() const {
     return reader != nullptr ? reader->CountFrames() : writer->CountFrames();
+}
+
+int64 BMediaTrack::MaximumFrames() const {
+    return reader != nullptr ? reader->MaximumFrames() : -1;
 }
 
 status_t BMediaTrack::ReadFrames(void* buffer, int64* frame_count, media_header* header) {

@@ -10,8 +10,11 @@
 namespace {
 
 constexpr size_t kBufferFrames = 8192;
-// Bounds a requested buffer, so that an absurd request cannot exhaust the memory.
-constexpr size_t kLargestBufferFrames = 1 << 20;
+// Bounds the buffer of the file's own frames behind a decoded buffer (1 << 20 stereo frames), so
+// that neither an absurd request nor a file of a thousand channels can exhaust the memory.
+constexpr size_t kLargestScratchBytes = size_t(8) << 20;
+// The widest sample libsndfile gives is 4 bytes.
+constexpr size_t kWidestSampleBytes = 4;
 
 int8 SignedByte(short sample) {
     return int8(sample >> 8);
@@ -42,33 +45,89 @@ bool HoldsFloats(int subtype) {
     return subtype == SF_FORMAT_FLOAT || subtype == SF_FORMAT_DOUBLE;
 }
 
+// The bytes every sample takes in the file, for codecs that store each one alike; 0 for those
+// whose samples take more or fewer bytes by their content, FLAC's PCM among them.
+int64 StoredSampleBytes(int sndfile_format) {
+    if ((sndfile_format & SF_FORMAT_TYPEMASK) == SF_FORMAT_FLAC)
+        return 0;
+    switch (sndfile_format & SF_FORMAT_SUBMASK) {
+    case SF_FORMAT_PCM_S8:
+    case SF_FORMAT_PCM_U8:
+    case SF_FORMAT_ULAW:
+    case SF_FORMAT_ALAW:
+        return 1;
+    case SF_FORMAT_PCM_16:
+        return 2;
+    case SF_FORMAT_PCM_24:
+        return 3;
+    case SF_FORMAT_PCM_32:
+    case SF_FORMAT_FLOAT:
+        return 4;
+    case SF_FORMAT_DOUBLE:
+        return 8;
+    default:
+        return 0;
+    }
+}
+
+bool IsMpeg(int subtype) {
+    return subtype == SF_FORMAT_MPEG_LAYER_I || subtype == SF_FORMAT_MPEG_LAYER_II ||
+           subtype == SF_FORMAT_MPEG_LAYER_III;
+}
+
 } // namespace
 
-SndfileReader::SndfileReader(SNDFILE* file, const SF_INFO& info)
-    : file(file), info(info), channels(uint32(std::min(info.channels, 2))) {
+SndfileReader::SndfileReader(SNDFILE* file, const SF_INFO& info, int64 file_bytes)
+    : file(file), info(info), channels(uint32(std::min(info.channels, 2))), file_bytes(file_bytes) {
     SetFormat(media_raw_audio_format::wildcard);
 }
 
 media_raw_audio_format SndfileReader::NearestFormat() const {
-    media_raw_audio_format nearest;
-    nearest.frame_rate = float(info.samplerate);
-    nearest.channel_count = channels;
-    nearest.format = SndfileFormats::NearestRawFormat(info.format);
-    nearest.byte_order = B_MEDIA_HOST_ENDIAN;
-    nearest.buffer_size =
-        kBufferFrames * channels * (nearest.format & media_raw_audio_format::B_AUDIO_SIZE_MASK);
-    return nearest;
+    return Layout(channels);
+}
+
+media_raw_audio_format SndfileReader::StoredFormat() const {
+    return Layout(uint32(info.channels));
+}
+
+// The buffer size is always that of the decoded frames, so that asking for the stored format
+// gives buffers of the usual length whatever the file's channels.
+media_raw_audio_format SndfileReader::Layout(uint32 channel_count) const {
+    media_raw_audio_format layout;
+    layout.frame_rate = float(info.samplerate);
+    layout.channel_count = channel_count;
+    layout.format = SndfileFormats::NearestRawFormat(info.format);
+    layout.byte_order = B_MEDIA_HOST_ENDIAN;
+    layout.buffer_size =
+        kBufferFrames * channels * (layout.format & media_raw_audio_format::B_AUDIO_SIZE_MASK);
+    return layout;
+}
+
+int64 SndfileReader::MaximumFrames() const {
+    const int64 sample_bytes = StoredSampleBytes(info.format);
+    if (sample_bytes == 0 || file_bytes < 0)
+        return -1;
+    return file_bytes / (sample_bytes * info.channels);
+}
+
+// libsndfile estimates the frames of an MPEG stream without a length tag from its size and bit
+// rate; an end within a tenth of them is the stream's own end.
+int64 SndfileReader::FrameCountError() const {
+    return IsMpeg(Subtype()) ? info.frames / 10 : 0;
 }
 
 void SndfileReader::SetFormat(const media_raw_audio_format& request) {
     format = NearestFormat();
     if (SndfileFormats::IsSampleFormat(request.format))
         format.format = request.format;
-    size_t frame_bytes = FrameBytes();
-    size_t requested_frames = std::min(request.buffer_size / frame_bytes, kLargestBufferFrames);
-    format.buffer_size = (requested_frames > 0 ? requested_frames : kBufferFrames) * frame_bytes;
-    // The widest sample libsndfile gives is 4 bytes.
-    scratch.resize(format.buffer_size / frame_bytes * size_t(info.channels) * 4);
+    const size_t frame_bytes = FrameBytes();
+    const size_t file_frame_bytes = size_t(info.channels) * kWidestSampleBytes;
+    const size_t largest_frames = std::max<size_t>(kLargestScratchBytes / file_frame_bytes, 1);
+    const size_t requested_frames = request.buffer_size / frame_bytes;
+    const size_t frames =
+        std::min(requested_frames > 0 ? requested_frames : kBufferFrames, largest_frames);
+    format.buffer_size = frames * frame_bytes;
+    scratch.resize(frames * file_frame_bytes);
 }
 
 void SndfileReader::Restart() {
@@ -91,7 +150,8 @@ status_t SndfileReader::Read(void* buffer, int64* frame_count, media_header* hea
         if (error != SF_ERR_NO_ERROR)
             return status_from_sndfile(error);
         // A stream that stops before the frames its header announced is damaged.
-        return position < info.frames ? status_t(B_BAD_DATA) : status_t(B_LAST_BUFFER_ERROR);
+        return position < info.frames - FrameCountError() ? status_t(B_BAD_DATA)
+                                                          : status_t(B_LAST_BUFFER_ERROR);
     }
     if (header != nullptr) {
         header->type = B_MEDIA_RAW_AUDIO;

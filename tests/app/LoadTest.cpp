@@ -3,19 +3,28 @@
 #include "app/AudioLoader.h"
 #include "app/CommonPool.h"
 #include "app/PlayCookie.h"
+#include "lang/FailureText.h"
 #include "lang/ZuLanguageClass.h"
 #include "settings/Preferences.h"
+#include "views/TimeBarView.h"
 
 #include <EntryRef.h>
 #include <Message.h>
 #include <Roster.h>
+
+#include "ResourceLimits.h"
 
 #include <sndfile.h>
 
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <limits>
+#include <memory>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -58,6 +67,13 @@ TEST_F(AudioFileTest, EverySampleFormatLoadsAsFloatsLimitedToFullScale) {
          Raw::B_AUDIO_SHORT,
          16,
          {-1, -1, float(-1.0 / 32767), 0, float(16384.0 / 32767), 1}},
+        // 24-bit samples decode widened to 32 bits; the document keeps their 24.
+        {"s24.wav",
+         SF_FORMAT_WAV | SF_FORMAT_PCM_24,
+         std::string("\x00\x00\x80\x00\x00\x00\xff\xff\x7f\x00\x00\x40", 12),
+         Raw::B_AUDIO_INT,
+         24,
+         {-1, 0, float(2147483392.0 / 2147483648.0), 0.5f}},
         {"s32.wav",
          SF_FORMAT_WAV | SF_FORMAT_PCM_32,
          BytesOf<int32>({INT32_MIN, -1073741824, 0, 1073741824, INT32_MAX}),
@@ -70,6 +86,13 @@ TEST_F(AudioFileTest, EverySampleFormatLoadsAsFloatsLimitedToFullScale) {
          Raw::B_AUDIO_FLOAT,
          32,
          {0.25f, 1, -1, 0, -0.75f}},
+        // Doubles decode to floats, the resolution the document keeps.
+        {"double.wav",
+         SF_FORMAT_WAV | SF_FORMAT_DOUBLE,
+         BytesOf<double>({0.5, -0.25}),
+         Raw::B_AUDIO_FLOAT,
+         32,
+         {0.5f, -0.25f}},
     };
     for (const FormatCase& test : cases) {
         SCOPED_TRACE(test.name);
@@ -150,12 +173,37 @@ TEST_F(AudioFileTest, ALoadedFileBecomesTheWholeUnselectedUnchangedDocument) {
     EXPECT_EQ(std::string(recent_path), path);
 }
 
-TEST_F(AudioFileTest, AFileOfMoreThanTwoChannelsKeepsItsFirstTwo) {
-    ASSERT_TRUE(Load(WriteSound("three.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 3, 8000,
-                                std::vector<int16>{32767, -32767, 1000, 0, 32767, 1000})));
+// The editor keeps the first two channels of a wider file and says so; the pool remembers the
+// file, its format and all its channels, for saving over it.
+TEST_F(AudioFileTest, AFileOfMoreThanTwoChannelsKeepsItsFirstTwoAndSaysSo) {
+    std::vector<int16> samples;
+    for (int16 frame = 0; frame < 3; frame++) {
+        for (int16 channel = 0; channel < 6; channel++)
+            samples.push_back(int16((channel + 1) * 1000 + frame));
+    }
+    const std::string path =
+        WriteSound("six.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 6, 8000, samples);
+    bool loaded = false;
+    EXPECT_EQ(AlertDuring([&] { loaded = Load(path); }),
+              Language.TextWith("LOADING_CHANNELS", {"6"}));
+    ASSERT_TRUE(loaded);
     EXPECT_EQ(Pool.channels, 2);
-    EXPECT_EQ(Pool.size, 1);
-    EXPECT_EQ(DocumentSamples(), (std::vector<float>{1, -1, 0, 1}));
+    EXPECT_EQ(Pool.file_channels, 6);
+    EXPECT_EQ(Pool.size, 2);
+    EXPECT_EQ(DocumentSamples(),
+              (std::vector<float>{1000 / 32767.0f, 2000 / 32767.0f, 1001 / 32767.0f,
+                                  2001 / 32767.0f, 1002 / 32767.0f, 2002 / 32767.0f}));
+    char file_path[1024];
+    ASSERT_EQ(Pool.file_ref.get_path(file_path, sizeof(file_path)), B_OK);
+    EXPECT_EQ(std::string(file_path), path);
+    EXPECT_EQ(Pool.file_format.sndfile_format, SF_FORMAT_WAV);
+    EXPECT_STREQ(Pool.file_format.file_extension, "wav");
+
+    // A stereo file tells nothing and counts its own channels.
+    ASSERT_TRUE(Load(WriteSound("two.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 2, 8000,
+                                std::vector<int16>(8, 1))));
+    EXPECT_EQ(Pool.file_channels, 2);
+    EXPECT_EQ(Pool.file_format.sndfile_format, SF_FORMAT_FLAC);
 }
 
 // What a file that cannot be loaded leaves: no document, as after Init, and a reason.
@@ -173,27 +221,106 @@ void ExpectEmptyDocument() {
     EXPECT_EQ(Pool.format.type, B_MEDIA_NO_TYPE);
     EXPECT_FALSE(Pool.changed);
     EXPECT_EQ(play_cookie.current, nullptr);
+    EXPECT_EQ(Pool.file_ref, entry_ref());
+    EXPECT_EQ(Pool.file_format.sndfile_format, 0);
+    EXPECT_EQ(Pool.file_channels, 0);
 }
 
-// A refused file leaves an empty, untitled document; a sound file without frames says so.
-TEST_F(AudioFileTest, AFileThatCannotBeLoadedLeavesAnEmptyDocument) {
+// Sets the total frames that a FLAC file's STREAMINFO block announces (36 bits from the 21st
+// byte on), as a damaged or forged header would.
+void AnnounceFlacFrames(const std::string& path, uint64 frames) {
+    std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+    char header[26];
+    ASSERT_TRUE(file.read(header, sizeof(header)));
+    ASSERT_EQ(std::string(header, 4), "fLaC");
+    header[21] = char((header[21] & 0xF0) | ((frames >> 32) & 0x0F));
+    for (int byte = 0; byte < 4; byte++)
+        header[22 + byte] = char(frames >> (24 - 8 * byte));
+    file.seekp(0);
+    ASSERT_TRUE(file.write(header, sizeof(header)));
+}
+
+// Noise, so that a cut falls in the middle of the frames and compressed files stay long.
+std::vector<int16> Noise(size_t count) {
+    std::vector<int16> samples(count);
+    uint32 state = 1;
+    for (int16& sample : samples) {
+        state = state * 1664525 + 1013904223;
+        sample = int16(state >> 16);
+    }
+    return samples;
+}
+
+// Sets the sizes of a WAV file's RIFF and data chunks.
+void SetWavSizes(const std::string& path, uint32 riff_bytes, uint32 data_bytes) {
+    std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+    char header[44];
+    ASSERT_TRUE(file.read(header, sizeof(header)));
+    ASSERT_EQ(std::string(header + 36, 4), "data");
+    std::memcpy(header + 4, &riff_bytes, 4);
+    std::memcpy(header + 40, &data_bytes, 4);
+    file.seekp(0);
+    ASSERT_TRUE(file.write(header, sizeof(header)));
+}
+
+std::string Duration(double seconds) {
+    char text[64];
+    TimeBarView::FormatTime(float(seconds), text, sizeof(text));
+    return text;
+}
+
+std::string EndedEarlyText(int64 frames_read, int64 frames_announced, double rate) {
+    return Language.TextWith("LOADING_ENDED_EARLY",
+                             {Duration(double(frames_read) / rate).c_str(),
+                              Duration(double(frames_announced) / rate).c_str()});
+}
+
+// A refused file leaves an empty, untitled document and names the cause; a sound file without
+// frames says so.
+TEST_F(AudioFileTest, AFileThatCannotBeLoadedLeavesAnEmptyDocumentAndNamesWhy) {
     folder.WriteFile("garbage.wav", std::string(3000, 'x'));
     const std::string empty =
         WriteSound("empty.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, 44100, std::string());
-    const std::pair<std::string, const char*> cases[] = {
-        {folder.File("garbage.wav"), "LOADING_NO_AUDIO"},
-        {empty, "LOADING_EMPTY"},
-        {folder.File("missing.wav"), "LOADING_NO_AUDIO"},
-        {folder.Path(), "LOADING_NO_AUDIO"},
+    // A FLAC header that announces four billion frames, without a single frame after it.
+    const std::string header_only =
+        WriteSound("header only.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 2, 44100, Noise(4000));
+    AnnounceFlacFrames(header_only, 4090000000);
+    std::filesystem::resize_file(header_only, 163);
+    const std::string cut_caf =
+        WriteSound("cut.caf", SF_FORMAT_CAF | SF_FORMAT_PCM_16, 2, 44100, Noise(4000));
+    std::filesystem::resize_file(cut_caf, std::filesystem::file_size(cut_caf) / 2);
+    std::filesystem::create_directory(folder.File("folder.wav"));
+    struct Case {
+        std::string path;
+        std::string alert;
     };
-    for (const auto& [path, alert] : cases) {
-        SCOPED_TRACE(path);
+    std::vector<Case> cases = {
+        {folder.File("garbage.wav"),
+         FailureText::Of("LOADING_FAILED", B_MEDIA_BAD_FORMAT, {"garbage.wav"})},
+        {empty, Language.get("LOADING_EMPTY")},
+        {folder.File("missing.wav"),
+         FailureText::Of("LOADING_FAILED", B_ENTRY_NOT_FOUND, {"missing.wav"})},
+        {folder.File("folder.wav"),
+         FailureText::Of("LOADING_FAILED", B_IS_A_DIRECTORY, {"folder.wav"})},
+        {header_only, FailureText::Of("LOADING_FAILED", B_BAD_DATA, {"header only.flac"})},
+        {cut_caf, FailureText::Of("LOADING_FAILED", B_BAD_DATA, {"cut.caf"})},
+    };
+    // Permissions do not hold for the superuser.
+    if (geteuid() != 0) {
+        const std::string locked = WriteSound("locked.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1,
+                                              8000, std::vector<int16>(8));
+        ASSERT_EQ(chmod(locked.c_str(), 0), 0);
+        cases.push_back(
+            {locked, FailureText::Of("LOADING_FAILED", B_PERMISSION_DENIED, {"locked.wav"})});
+    }
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.path);
         ASSERT_TRUE(Load(WriteSound("good.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, 96000,
                                     std::vector<int16>(64, 5))));
         Pool.changed = true;
         Pool.selection = BOTH;
         bool loaded = true;
-        EXPECT_EQ(AlertDuring([&, path = path] { loaded = Load(path); }), alert);
+        EXPECT_EQ(AlertDuring([&] { loaded = Load(test.path); }), test.alert);
         EXPECT_FALSE(loaded);
         ExpectEmptyDocument();
         EXPECT_EQ(WindowTitle(), std::string("Vexo - ") + Language.get("UNTITLED"));
@@ -210,29 +337,123 @@ TEST_F(AudioFileTest, AMessageWithoutAReferenceClosesTheDocumentSilently) {
     ExpectEmptyDocument();
 }
 
-// The header announces more frames than the file holds: what was read stays, the rest is silence.
-TEST_F(AudioFileTest, AStreamShorterThanItsHeaderKeepsWhatWasReadAndSilencesTheRest) {
-    // Noise, so that the cut falls in the middle of the frames.
-    std::vector<int16> samples(20000);
-    uint32 state = 1;
-    for (int16& sample : samples) {
-        state = state * 1664525 + 1013904223;
-        sample = int16(state >> 16);
-    }
+// A file cut short opens with what could be read, and the user learns how much of how much.
+TEST_F(AudioFileTest, AStreamShorterThanItsHeaderKeepsWhatWasReadAndSaysSo) {
+    const std::vector<int16> samples = Noise(20000);
     // FLAC's header keeps the frame count, which stays when the file is cut short.
     const std::string path =
         WriteSound("cut.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 1, 8000, samples);
     std::filesystem::resize_file(path, std::filesystem::file_size(path) / 2);
-    ASSERT_TRUE(Load(path));
-    ASSERT_EQ(Pool.size, 19999);
-    const std::vector<float> loaded = DocumentSamples();
-    size_t read = 0;
-    while (read < loaded.size() && loaded[read] == float(samples[read] / 32767.0))
-        read++;
-    EXPECT_GT(read, 0u);
-    EXPECT_LT(read, loaded.size());
-    for (size_t index = read; index < loaded.size(); index++)
-        ASSERT_EQ(loaded[index], 0.0f) << index;
+    bool loaded = false;
+    const std::string alert = AlertDuring([&] { loaded = Load(path); });
+    ASSERT_TRUE(loaded);
+    const int64 frames = Pool.size + 1;
+    EXPECT_GT(frames, 0);
+    EXPECT_LT(frames, 20000);
+    EXPECT_EQ(alert, EndedEarlyText(frames, 20000, 8000));
+    const std::vector<float> loaded_samples = DocumentSamples();
+    for (size_t index = 0; index < loaded_samples.size(); index++)
+        ASSERT_EQ(loaded_samples[index], float(samples[index] / 32767.0)) << index;
+    EXPECT_EQ(Pool.file_channels, 1);
+}
+
+// A header's frame count buys no memory: a FLAC that announces hours (or a WAV whose data chunk
+// claims four gigabytes) opens as the frames that really decode, within a small memory limit.
+TEST_F(AudioFileTest, AnOverstatedFrameCountOpensAsWhatDecodes) {
+    const std::vector<int16> samples = Noise(2 * 3000);
+    struct Case {
+        const char* name;
+        int sndfile_format;
+        uint64 announced;
+    };
+    const Case cases[] = {
+        {"hours.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16, uint64(1) << 28},
+        {"billions.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 4090000000},
+        {"most.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16, (uint64(1) << 36) - 1},
+        {"huge.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 0},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        const std::string path = WriteSound(test.name, test.sndfile_format, 2, 44100, samples);
+        std::string expected_alert;
+        if (test.announced != 0) {
+            AnnounceFlacFrames(path, test.announced);
+            expected_alert = EndedEarlyText(3000, int64(test.announced), 44100);
+        } else {
+            // libsndfile limits the data chunk to the file's length.
+            SetWavSizes(path, 0xfffffff8, 0xfffffff0);
+        }
+        bool loaded = false;
+        std::string alert;
+        {
+            std::unique_ptr<ScopedMemoryLimit> limit;
+            if (MemoryLimitWorks())
+                limit = std::make_unique<ScopedMemoryLimit>();
+            if (expected_alert.empty())
+                loaded = Load(path);
+            else
+                alert = AlertDuring([&] { loaded = Load(path); });
+        }
+        ASSERT_TRUE(loaded);
+        EXPECT_EQ(alert, expected_alert);
+        EXPECT_EQ(Pool.size, 2999);
+        const std::vector<float> loaded_samples = DocumentSamples();
+        ASSERT_EQ(loaded_samples.size(), samples.size());
+        for (size_t index = 0; index < samples.size(); index++)
+            ASSERT_EQ(loaded_samples[index], float(samples[index] / 32767.0)) << index;
+    }
+}
+
+// Silence compresses far beyond what a file's size suggests: the samples grow to every frame that
+// decodes, whether the header tells their number or overstates it.
+TEST_F(AudioFileTest, ACompressedStreamOfMoreFramesThanItsSizeSuggestsLoadsWhole) {
+    constexpr int64 kFrames = 3 << 20;
+    std::vector<int16> samples(kFrames);
+    samples[0] = 1000;
+    samples[kFrames - 1] = -1000;
+    const std::pair<const char*, uint64> cases[] = {{"silence.flac", 0},
+                                                    {"overstated.flac", (uint64(1) << 36) - 1}};
+    for (const auto& [name, announced] : cases) {
+        SCOPED_TRACE(name);
+        const std::string path =
+            WriteSound(name, SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 1, 8000, samples);
+        ASSERT_LT(std::filesystem::file_size(path) * 64, uintmax_t(kFrames));
+        bool loaded = false;
+        if (announced == 0) {
+            loaded = Load(path);
+        } else {
+            AnnounceFlacFrames(path, announced);
+            EXPECT_EQ(AlertDuring([&] { loaded = Load(path); }),
+                      EndedEarlyText(kFrames, int64(announced), 8000));
+        }
+        ASSERT_TRUE(loaded);
+        ASSERT_EQ(Pool.size, kFrames - 1);
+        EXPECT_EQ(Pool.sample_memory[0], float(1000 / 32767.0));
+        EXPECT_EQ(Pool.sample_memory[kFrames / 2], 0.0f);
+        EXPECT_EQ(Pool.sample_memory[kFrames - 1], float(-1000 / 32767.0));
+    }
+}
+
+// A file whose samples really do not fit the memory is refused with the memory alert, before
+// anything is read.
+TEST_F(AudioFileTest, AFileLargerThanTheMemoryGivesTheMemoryAlert) {
+    if (!MemoryLimitWorks())
+        GTEST_SKIP() << "the sanitizers' allocator ends the process instead of failing";
+    const std::string path =
+        WriteSound("long.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, 44100, std::vector<int16>(8));
+    // Three and a half gigabytes of 16-bit frames as a hole in the file, seven of floats.
+    constexpr uint32 kBytes = 0xe0000000;
+    std::filesystem::resize_file(path, kBytes);
+    SetWavSizes(path, kBytes - 8, kBytes - 44);
+    bool loaded = true;
+    std::string alert;
+    {
+        ScopedMemoryLimit limit;
+        alert = AlertDuring([&] { loaded = Load(path); });
+    }
+    EXPECT_EQ(alert, Language.get("MEM_ERROR"));
+    EXPECT_FALSE(loaded);
+    ExpectEmptyDocument();
 }
 
 TEST_F(AudioFileTest, AFileOpenedAtLaunchPlaysWhenThePreferencesSaySo) {

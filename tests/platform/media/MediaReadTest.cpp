@@ -264,7 +264,8 @@ TEST_F(MediaReadTest, FilesWithMoreThanTwoChannelsGiveTheFirstTwo) {
             WriteWithSndfile(path, SF_FORMAT_WAV | test.subtype, channels, 44100, written);
             DecodedSound sound = ReadWithKit(path);
             ExpectNearestFormat(sound, 44100, 2, test.format);
-            EXPECT_EQ(sound.encoded.u.encoded_audio.output.channel_count, 2u);
+            // The stored format still tells how many channels the file has.
+            EXPECT_EQ(sound.encoded.u.encoded_audio.output.channel_count, uint32(channels));
             ASSERT_EQ(sound.frames, kFrames);
             for (int frame = 0; frame < kFrames; frame++) {
                 for (uint32 channel = 0; channel < 2; channel++) {
@@ -274,6 +275,29 @@ TEST_F(MediaReadTest, FilesWithMoreThanTwoChannelsGiveTheFirstTwo) {
                 }
             }
         }
+    }
+}
+
+// Behind every decoded buffer lies one of the file's own frames: for a file of a thousand
+// channels it must stay small, whatever buffer is asked for.
+TEST_F(MediaReadTest, AFileOfManyChannelsDecodesInBuffersOfBoundedSize) {
+    constexpr int kChannels = 1000;
+    constexpr int kFrames = 3000;
+    const std::string path = folder.File("many.wav");
+    WriteWithSndfile(path, SF_FORMAT_WAV | SF_FORMAT_PCM_16, kChannels, 8000,
+                     std::vector<short>(size_t(kChannels) * kFrames, 3));
+    // The loader's request (the stored format), then an absurd buffer size.
+    for (size_t requested : {size_t(0), size_t(1) << 40}) {
+        SCOPED_TRACE(requested);
+        media_format request = RawAudio(0, 0, Raw::B_AUDIO_SHORT);
+        request.u.raw_audio.buffer_size = requested;
+        DecodedSound sound = requested == 0 ? ReadWithKit(path) : ReadWithKit(path, &request);
+        ASSERT_EQ(sound.init, B_OK);
+        EXPECT_EQ(sound.encoded.u.encoded_audio.output.channel_count, uint32(kChannels));
+        const size_t buffer_frames = sound.format.buffer_size / 4;
+        EXPECT_LE(buffer_frames * kChannels * 4, size_t(8) << 20);
+        EXPECT_EQ(sound.frames, kFrames);
+        EXPECT_EQ(sound.At<int16>(kFrames - 1, 1), 3);
     }
 }
 
@@ -309,17 +333,65 @@ TEST_F(MediaReadTest, AStreamShorterThanItsHeaderReadsWhatIsThere) {
 }
 
 // An MPEG stream cut short ends without a decoding error, before the frames its header announces.
-TEST_F(MediaReadTest, AStreamEndingBeforeItsHeaderSaysItIsDamaged) {
-    std::string path = folder.File("cut.mp3");
-    WriteWithSndfile(path, SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III, 2, 44100,
+// Since that count may be an estimate, an end within a tenth of it is taken as the stream's own.
+TEST_F(MediaReadTest, AnMpegStreamEndingWellBeforeItsHeaderSaysItIsDamaged) {
+    const std::string original = folder.File("whole.mp3");
+    WriteWithSndfile(original, SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III, 2, 44100,
                      std::vector<float>(2 * 20000, 0.25f));
-    ASSERT_EQ(truncate(path.c_str(), std::filesystem::file_size(path) / 2), 0);
-    DecodedSound sound = ReadWithKit(path);
-    ASSERT_EQ(sound.init, B_OK);
-    EXPECT_EQ(sound.header_frames, 20000);
-    EXPECT_GT(sound.frames, 0);
-    EXPECT_LT(sound.frames, 20000);
-    EXPECT_EQ(sound.end, B_BAD_DATA);
+    const std::pair<double, status_t> cases[] = {{0.5, B_BAD_DATA}, {0.97, B_LAST_BUFFER_ERROR}};
+    for (const auto& [kept, end] : cases) {
+        SCOPED_TRACE(kept);
+        const std::string path = folder.File("cut.mp3");
+        std::filesystem::copy_file(original, path,
+                                   std::filesystem::copy_options::overwrite_existing);
+        ASSERT_EQ(truncate(path.c_str(), off_t(double(std::filesystem::file_size(path)) * kept)),
+                  0);
+        DecodedSound sound = ReadWithKit(path);
+        ASSERT_EQ(sound.init, B_OK);
+        EXPECT_EQ(sound.header_frames, 20000);
+        EXPECT_GT(sound.frames, 0);
+        EXPECT_LT(sound.frames, 20000);
+        EXPECT_EQ(sound.end, end);
+    }
+}
+
+// What a file's size tells of its frames: an upper bound where every sample takes the same bytes,
+// nothing for compressed codecs. A forged header may claim more than that bound.
+TEST_F(MediaReadTest, TheFileSizeBoundsTheFramesOfUncompressedCodecsOnly) {
+    constexpr int kFrames = 1000;
+    const std::vector<float> written(2 * kFrames, 0.125f);
+    const std::tuple<const char*, int, int64> cases[] = {
+        {"16.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 4},
+        {"u8.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_U8, 2},
+        {"24.aiff", SF_FORMAT_AIFF | SF_FORMAT_PCM_24, 6},
+        {"double.au", SF_FORMAT_AU | SF_FORMAT_DOUBLE, 16},
+        {"alaw.wav", SF_FORMAT_WAV | SF_FORMAT_ALAW, 2},
+        {"16.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 0},
+        {"ima.wav", SF_FORMAT_WAV | SF_FORMAT_IMA_ADPCM, 0},
+        {"vorbis.ogg", SF_FORMAT_OGG | SF_FORMAT_VORBIS, 0},
+    };
+    for (const auto& [name, sndfile_format, frame_bytes] : cases) {
+        SCOPED_TRACE(name);
+        const std::string path = folder.File(name);
+        WriteWithSndfile(path, sndfile_format, 2, 44100, written);
+        entry_ref ref = RefFor(path);
+        BMediaFile file(&ref);
+        ASSERT_EQ(file.InitCheck(), B_OK);
+        BMediaTrack* track = file.TrackAt(0);
+        ASSERT_NE(track, nullptr);
+        const int64 file_bytes = int64(std::filesystem::file_size(path));
+        EXPECT_EQ(track->MaximumFrames(), frame_bytes == 0 ? -1 : file_bytes / frame_bytes);
+        if (frame_bytes != 0) {
+            EXPECT_GE(track->MaximumFrames(), track->CountFrames());
+        }
+
+        media_file_format format;
+        ASSERT_EQ(file.GetFileFormatInfo(&format), B_OK);
+        media_file_format listed;
+        ASSERT_TRUE(FindFileFormat(sndfile_format & SF_FORMAT_TYPEMASK, &listed));
+        EXPECT_STREQ(format.short_name, listed.short_name);
+        EXPECT_EQ(format.sndfile_format, sndfile_format & SF_FORMAT_TYPEMASK);
+    }
 }
 
 TEST_F(MediaReadTest, WhatIsNoSoundFileFailsInitCheck) {
@@ -328,11 +400,24 @@ TEST_F(MediaReadTest, WhatIsNoSoundFileFailsInitCheck) {
     folder.WriteFile("image.png", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16));
     std::filesystem::create_directory(folder.File("folder.wav"));
     ASSERT_EQ(mkfifo(folder.File("pipe.wav").c_str(), 0600), 0);
-    const std::pair<const char*, status_t> cases[] = {
-        {"missing.wav", B_ENTRY_NOT_FOUND}, {"text.wav", B_MEDIA_BAD_FORMAT},
-        {"empty.aiff", B_MEDIA_BAD_FORMAT}, {"image.png", B_MEDIA_BAD_FORMAT},
-        {"folder.wav", B_IS_A_DIRECTORY},   {"pipe.wav", B_BAD_TYPE},
+    WriteWithSndfile(folder.File("cut.caf"), SF_FORMAT_CAF | SF_FORMAT_PCM_16, 2, 44100,
+                     std::vector<short>(2 * 4000, 100));
+    ASSERT_EQ(truncate(folder.File("cut.caf").c_str(), 2000), 0);
+    std::vector<std::pair<const char*, status_t>> cases = {
+        {"missing.wav", B_ENTRY_NOT_FOUND},
+        {"text.wav", B_MEDIA_BAD_FORMAT},
+        {"empty.aiff", B_MEDIA_BAD_FORMAT},
+        {"image.png", B_MEDIA_BAD_FORMAT},
+        {"folder.wav", B_IS_A_DIRECTORY},
+        {"pipe.wav", B_BAD_TYPE},
+        {"cut.caf", B_BAD_DATA},
     };
+    // Permissions do not hold for the superuser.
+    if (geteuid() != 0) {
+        folder.WriteFile("locked.wav", "RIFF");
+        ASSERT_EQ(chmod(folder.File("locked.wav").c_str(), 0), 0);
+        cases.push_back({"locked.wav", B_PERMISSION_DENIED});
+    }
     for (const auto& [name, expected] : cases) {
         SCOPED_TRACE(name);
         entry_ref ref = RefFor(folder.File(name));
