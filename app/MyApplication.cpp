@@ -10,9 +10,14 @@
 #include "app/SavePanel.h"
 #include "app/UserDataFolder.h"
 #include "edit/UserTempFolder.h"
+#include "keys/Shortcut.h"
+#include "lang/FailureText.h"
+#include "lang/ZuLanguageClass.h"
 #include "settings/Preferences.h"
+#include "settings/SettingsDamage.h"
 #include "views/MainWindow.h"
 
+#include <Alert.h>
 #include <AppDefs.h>
 #include <Message.h>
 #include <ReplacementFile.h>
@@ -41,6 +46,12 @@ template <typename Panel> void DeletePanel(Panel*& panel) {
     panel = nullptr;
 }
 
+// An alert that the application goes on beside; none for an empty text.
+void ShowNotice(const std::string& text) {
+    if (!text.empty())
+        (new BAlert("", text.c_str(), Language.get("OK")))->Go(nullptr);
+}
+
 } // namespace
 
 // What earlier runs left behind goes once the window has read the preferences, which name the
@@ -56,6 +67,8 @@ MyApplication::MyApplication() : BApplication(kSignature) {
     save_panel = new SavePanel(this);
     Pool.UpdateMenu();
     window->Show();
+    // The settings and key bindings were read with the window: damage found there is told once.
+    ShowNotice(SettingsDamage::Notice(Prefs.Damage(), KeyBind.Damage()));
 }
 
 MyApplication::~MyApplication() {
@@ -102,6 +115,21 @@ void MyApplication::DataDropped(BMessage* message) {
         be_roster->Launch(kSignature, message);
     else
         RefsReceived(message);
+}
+
+void MyApplication::ArgvReceived(int32 argc, char** argv) {
+    std::string refused;
+    for (int32 index = 1; index < argc; index++) {
+        entry_ref ref;
+        const status_t status = ArgumentRef(argv[index], &ref);
+        if (status == B_OK || argv[index][0] == '\0')
+            continue;
+        if (!refused.empty())
+            refused += "\n";
+        refused += FailureText::Of("ARGUMENT_NOT_OPENED", status, {argv[index]});
+    }
+    BApplication::ArgvReceived(argc, argv);
+    ShowNotice(refused);
 }
 
 void MyApplication::RefsReceived(BMessage* message) {

@@ -2,6 +2,7 @@
 
 #include "app/CommonPool.h"
 #include "app/MyApplication.h"
+#include "lang/ZuLanguageClass.h"
 #include "views/MainWindow.h"
 
 #include <Entry.h>
@@ -10,10 +11,13 @@
 #include <Window.h>
 
 #include "ScopedVariable.h"
+#include "ShownAlert.h"
 
 #include <sndfile.h>
 
 #include <atomic>
+#include <filesystem>
+#include <fstream>
 #include <thread>
 
 namespace {
@@ -137,6 +141,61 @@ TEST_F(ApplicationTest, AFileDroppedOnTheApplicationWithoutADocumentOpensInIt) {
     delete application;
     EXPECT_TRUE(loaded);
     EXPECT_TRUE(quit);
+}
+
+// Arguments that name no file to open are told, each with its cause; the file among them opens.
+TEST_F(ApplicationTest, ArgumentsThatAreNoFilesAreToldWithTheirCause) {
+    const std::string path = WriteSound("given.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, 8000,
+                                        std::vector<int16>(300, 100));
+    auto* application = new LaunchedApplication();
+    // After the window has loaded the language.
+    Language.set("ARGUMENT_NOT_OPENED", "%s: %s");
+    Language.set("CAUSE_IS_FOLDER", "folder");
+    Language.set("CAUSE_NOT_FOUND", "missing");
+    std::string text;
+    bool loaded = false;
+    const bool quit =
+        RunAsUser(application, {folder.Path(), path, folder.File("missing.wav")}, [&] {
+            if (BAlert* alert = ShownAlert()) {
+                text = alert->Text();
+                ClickAlertButton(alert, 0);
+            }
+            loaded = WaitUntil([] { return Pool.channels == 1 && Pool.size == 299; });
+            application->PostMessage(B_QUIT_REQUESTED);
+        });
+    delete application;
+    EXPECT_EQ(text, folder.Path() + ": folder\n" + folder.File("missing.wav") + ": missing");
+    EXPECT_TRUE(loaded);
+    EXPECT_TRUE(quit);
+}
+
+// A settings file that is no message at all is kept aside and told once, at the start that read
+// it; the next start says nothing.
+TEST_F(ApplicationTest, ADamagedSettingsFileIsToldOnceAtStart) {
+    std::filesystem::create_directories(home.SettingsFile(""));
+    std::ofstream(home.SettingsFile("Vexo")) << "not a settings file";
+    for (bool first_start : {true, false}) {
+        SCOPED_TRACE(first_start ? "first start" : "next start");
+        auto* application = new LaunchedApplication();
+        std::string text;
+        const bool quit = RunAsUser(application, {}, [&] {
+            WaitUntil([&] { return !application->IsLaunching(); });
+            if (first_start) {
+                BAlert* alert = ShownAlert();
+                text = alert != nullptr ? alert->Text() : "";
+                if (alert != nullptr)
+                    ClickAlertButton(alert, 0);
+            }
+            application->PostMessage(B_QUIT_REQUESTED);
+        });
+        delete application;
+        EXPECT_TRUE(quit);
+        if (first_start) {
+            EXPECT_NE(text.find("SETTINGS_DAMAGED"), std::string::npos) << text;
+            EXPECT_TRUE(std::filesystem::exists(home.SettingsFile("Vexo.damaged")));
+        }
+    }
+    EXPECT_FALSE(std::filesystem::exists(home.SettingsFile("Vexo.damaged-2")));
 }
 
 // The close box quits the window, which then asks the application to quit.
