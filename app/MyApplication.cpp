@@ -122,7 +122,8 @@ void MyApplication::ArgvReceived(int32 argc, char** argv) {
     for (int32 index = 1; index < argc; index++) {
         entry_ref ref;
         const status_t status = ArgumentRef(argv[index], &ref);
-        if (status == B_OK || argv[index][0] == '\0')
+        // Options are not files; the editor has none of its own yet and passes over them.
+        if (status == B_OK || argv[index][0] == '\0' || argv[index][0] == '-')
             continue;
         if (!refused.empty())
             refused += "\n";

@@ -24,7 +24,8 @@ public:
     MyApplication& operator=(const MyApplication&) = delete;
 
     void MessageReceived(BMessage* message) override;
-    // Opens the arguments that name plain files and tells why the others were not opened.
+    // Opens the arguments that name plain files and tells why the others (but options, which
+    // begin with a dash) were not opened.
     void ArgvReceived(int32 argc, char** argv) override;
     void RefsReceived(BMessage* message) override;
     // Offers the documents that earlier runs kept when a signal ended them.

@@ -169,8 +169,7 @@ void History::Reset() {
 
 bool History::CanSave(uint32 kind, uint32 first, uint32 last) const {
     const int64 size = Pool.size;
-    if (size == 0 || size > int64(UINT32_MAX) || !HasDocument() || file == nullptr ||
-        file->InitCheck() != B_OK || first > last)
+    if (size == 0 || size > int64(UINT32_MAX) || !HasDocument() || first > last)
         return false;
     switch (kind) {
     case OVERWRITE:
@@ -190,6 +189,15 @@ bool History::CanSave(uint32 kind, uint32 first, uint32 last) const {
 bool History::Save(uint32 kind, uint32 first, uint32 last) {
     if (!CanSave(kind, first, last)) {
         Reset();
+        return false;
+    }
+    // A folder or file that could not be opened is told, rather than leaving "UNDO" silently off.
+    const status_t unusable = folder.InitCheck() != B_OK ? folder.InitCheck()
+                              : file == nullptr          ? B_NO_INIT
+                                                         : file->InitCheck();
+    if (unusable != B_OK) {
+        Reset();
+        ShowEditAlert("UNDO_FOLDER_ERROR", unusable, {Prefs.temp_dir});
         return false;
     }
     SemaphoreHold hold(lock);
@@ -298,7 +306,7 @@ bool History::Restore() {
     has_undo = false;
     UndoRecord record;
     if (!ReadRecord(&record) || !RecordFits(record)) {
-        ShowEditAlert("UNDO_ERROR");
+        ShowEditAlert("UNDO_READ_ERROR");
         return false;
     }
     switch (record.kind) {
@@ -359,7 +367,7 @@ bool History::RestoreDocument(const UndoRecord& record) {
     }
     if (!read) {
         free(memory);
-        ShowEditAlert("UNDO_ERROR");
+        ShowEditAlert("UNDO_READ_ERROR");
         return false;
     }
     memset(reinterpret_cast<char*>(memory) + bytes, 0, memory_bytes - size_t(bytes));

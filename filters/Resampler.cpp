@@ -212,10 +212,7 @@ thread_id MainThread() {
 // first try, a count. It is made exclusively, so that nothing that already has the name (a link
 // among them) is used, and its name is removed at once: the file goes with its last descriptor,
 // however the conversion ends.
-status_t OpenWorkFile(const char* folder_path, BFile* file) {
-    UserTempFolder folder(folder_path);
-    if (folder.InitCheck() != B_OK)
-        return folder.InitCheck();
+status_t OpenWorkFile(const UserTempFolder& folder, BFile* file) {
     status_t result = B_FILE_EXISTS;
     for (int32 attempt = 0; attempt < kNameAttempts && result == B_FILE_EXISTS; attempt++) {
         BString name;
@@ -276,20 +273,24 @@ Resampler::~Resampler() {
 }
 
 bool Resampler::Run() {
-    if (!Prepare())
+    const UserTempFolder folder(Prefs.temp_dir);
+    if (!Prepare(&folder))
         return false;
     BFile file;
-    return Finish(OpenWorkFile(Prefs.temp_dir, &file) == B_OK ? &file : nullptr);
+    const status_t opened = OpenWorkFile(folder, &file);
+    if (opened != B_OK)
+        return Fail("RESAMPLE_FOLDER_ERROR", opened, {Prefs.temp_dir});
+    return Finish(&file);
 }
 
 bool Resampler::Run(BPositionIO* work_file) {
-    return Prepare() && Finish(work_file);
+    return Prepare(nullptr) && Finish(work_file);
 }
 
 // Everything that can be refused before the document is touched: the rates, and the memory for
 // the block and the new document, which is had before the old one goes. Then playback stops and
 // the undo state is saved.
-bool Resampler::Prepare() {
+bool Resampler::Prepare(const UserTempFolder* work_folder) {
     const int32 channels = Pool.channels;
     if ((channels != 1 && channels != 2) || Pool.sample_memory == nullptr || Pool.size < 0 ||
         !IsRate(Pool.frequency) || !IsRate(target.frequency))
@@ -305,14 +306,20 @@ bool Resampler::Prepare() {
         return false;
     }
     StopForEdit();
+    // A work folder that cannot be used or has no room for the converted sound refuses it here,
+    // before the undo state would say that a change was made.
+    const off_t work_bytes = off_t(new_size + 1) * target.channels * off_t(sizeof(float));
+    const off_t undo_bytes = Prefs.save_undo ? off_t(Pool.size + 1) * channels * 4 : 0;
+    if (work_folder != nullptr && work_folder->InitCheck() != B_OK)
+        return Fail("RESAMPLE_FOLDER_ERROR", work_folder->InitCheck(), {Prefs.temp_dir});
+    if (work_folder != nullptr && !work_folder->HasRoomFor(work_bytes + undo_bytes))
+        return Fail("RESAMPLE_FAILED", B_DEVICE_FULL);
     if (Prefs.save_undo)
         Hist.Save(History::WHOLE_DOCUMENT, 0, uint32(int64(Pool.size)));
     return true;
 }
 
 bool Resampler::Finish(BPositionIO* work_file) {
-    if (work_file == nullptr)
-        return Fail("RESAMPLE_ERROR");
     Pool.StartProgress(Language.get("RESAMPLING"), int32(new_size));
     if (!Convert(work_file) || !ReadBack(work_file))
         return Fail("RESAMPLE_ERROR");
@@ -410,10 +417,14 @@ void Resampler::Replace() {
 }
 
 // The document stays as it was; the player is made again, so that it plays as before.
-bool Resampler::Fail(const char* alert_key) {
+bool Resampler::Fail(const char* alert_key, status_t status,
+                     const std::vector<const char*>& values) {
     Pool.HideProgress();
     Pool.InitBufferPlayer(Pool.frequency);
     Pool.UpdateMenu();
-    ShowEditAlert(alert_key);
+    if (status == B_OK)
+        ShowEditAlert(alert_key);
+    else
+        ShowEditAlert(alert_key, status, values);
     return false;
 }

@@ -2,7 +2,10 @@
 
 #include <SupportDefs.h>
 
+#include <vector>
+
 class BPositionIO;
+class UserTempFolder;
 
 // Converts the whole document to another rate, channel layout and resolution. Every output frame
 // is the most recent input frame (no interpolation, no filtering); the channels are mixed by the
@@ -48,12 +51,15 @@ public:
     bool Run(BPositionIO* work_file);
 
 private:
-    bool Prepare();
+    // `work_folder` is the folder of the work file, when the resampler makes it.
+    bool Prepare(const UserTempFolder* work_folder);
     bool Finish(BPositionIO* work_file);
     bool Convert(BPositionIO* work_file);
     bool ReadBack(BPositionIO* work_file);
     void Replace();
-    bool Fail(const char* alert_key);
+    // Restores playback and shows the alert, with the cause of `status` where there is one.
+    bool Fail(const char* alert_key, status_t status = B_OK,
+              const std::vector<const char*>& values = {});
     template <typename WholePair> bool ConvertFor(BPositionIO* work_file);
     template <int32 InputChannels, int32 OutputChannels, typename WholePair>
     bool ConvertAs(BPositionIO* work_file);

@@ -154,8 +154,8 @@ TEST_F(ApplicationTest, ArgumentsThatAreNoFilesAreToldWithTheirCause) {
     Language.set("CAUSE_NOT_FOUND", "missing");
     std::string text;
     bool loaded = false;
-    const bool quit =
-        RunAsUser(application, {folder.Path(), path, folder.File("missing.wav")}, [&] {
+    const bool quit = RunAsUser(
+        application, {folder.Path(), "--an-option", path, folder.File("missing.wav")}, [&] {
             if (BAlert* alert = ShownAlert()) {
                 text = alert->Text();
                 ClickAlertButton(alert, 0);

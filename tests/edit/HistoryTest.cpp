@@ -267,6 +267,14 @@ TEST_F(HistoryTest, TooLittleFreeSpaceForgetsTheStateAndTheEditGoesOn) {
     EXPECT_FALSE(Hist.HasUndo()) << "the state from before the earlier edit is not kept";
 }
 
+// A temporary folder that cannot be used is named as the cause, not the free space.
+TEST_F(HistoryTest, AnUnusableFolderIsToldAsSuch) {
+    UseTempDir(temp.File("missing"));
+    SetDocument(1, Ramp(10));
+    EXPECT_EQ(AlertDuring([] { Hist.Save(History::OVERWRITE, 0, 3); }), "UNDO_FOLDER_ERROR");
+    EXPECT_FALSE(Hist.HasUndo());
+}
+
 TEST_F(HistoryTest, TheCheckAsksRoomForTheWholeRecord) {
     SmallDisk disk(temp.Path());
     if (!disk.Mounted())
@@ -328,7 +336,7 @@ TEST_F(HistoryTest, ADamagedStateIsRefusedWithoutChange) {
             PatchUndoWord(test.word, test.value);
         }
         Pool.selection = NONE;
-        EXPECT_EQ(AlertDuring([] { Hist.Restore(); }), "UNDO_ERROR");
+        EXPECT_EQ(AlertDuring([] { Hist.Restore(); }), "UNDO_READ_ERROR");
         EXPECT_EQ(Samples(), Ramp(10));
         EXPECT_EQ(Pool.selection, NONE);
         EXPECT_FALSE(Hist.HasUndo());

@@ -437,28 +437,47 @@ TEST_F(Resample, AWorkFileThatFailsLeavesTheDocumentAsItWas) {
     struct Case {
         const char* what;
         std::function<bool()> run;
+        const char* alert;
     };
     const Case cases[] = {
         {"a folder that is not there",
          [] {
              Prefs.SetString(Prefs.temp_dir, "/nonexistent/vexo-folder");
              return Resampler(To(44100, 2, 16)).Run();
-         }},
+         },
+         "RESAMPLE_FOLDER_ERROR"},
+        // Refused before the undo state is saved, which would say that the change was made.
+        {"no room for the work file and the undo state",
+         [] {
+             const int32 keep_free = Prefs.keep_free;
+             const bool save_undo = Prefs.save_undo;
+             Prefs.SetString(Prefs.temp_dir, getenv("TMPDIR"));
+             Prefs.keep_free = INT32_MAX;
+             Prefs.save_undo = true;
+             const bool converted = Resampler(To(44100, 2, 16)).Run();
+             Prefs.keep_free = keep_free;
+             Prefs.save_undo = save_undo;
+             return converted;
+         },
+         "RESAMPLE_FAILED"},
         {"a full disk",
          [] {
              BFile full("/dev/full", B_READ_WRITE);
              return Resampler(To(44100, 2, 16)).Run(&full);
-         }},
+         },
+         "RESAMPLE_ERROR"},
         {"a short write",
          [] {
              FailingFile file(kBlockBytes + 1000, FailingFile::kEverything);
              return Resampler(To(44100, 2, 16)).Run(&file);
-         }},
+         },
+         "RESAMPLE_ERROR"},
         {"a short read",
          [] {
              FailingFile file(FailingFile::kEverything, kBlockBytes + 1000);
              return Resampler(To(44100, 2, 16)).Run(&file);
-         }},
+         },
+         "RESAMPLE_ERROR"},
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.what);
@@ -468,7 +487,7 @@ TEST_F(Resample, AWorkFileThatFailsLeavesTheDocumentAsItWas) {
         Pool.StartPlaying(0, true);
         const DocumentState before = DocumentState::OfPool();
         bool converted = true;
-        EXPECT_EQ(AlertDuring([&] { converted = test.run(); }), "RESAMPLE_ERROR");
+        EXPECT_EQ(AlertDuring([&] { converted = test.run(); }), test.alert);
         EXPECT_FALSE(converted);
         EXPECT_EQ(DocumentState::OfPool(), before);
         EXPECT_FALSE(Pool.IsPlaying());
@@ -589,7 +608,7 @@ TEST_F(Resample, TheWorkFileIsMadeInTheTemporaryFolderOfThePreferencesAndNowhere
         if (expected_folder.empty()) {
             bool converted = true;
             EXPECT_EQ(AlertDuring([&] { converted = Convert(To(22050, 2, 16)); }),
-                      "RESAMPLE_ERROR");
+                      "RESAMPLE_FOLDER_ERROR");
             EXPECT_FALSE(converted);
             EXPECT_EQ(watch.Made(), std::vector<std::string>{});
         } else {
