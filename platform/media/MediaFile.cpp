@@ -171,12 +171,20 @@ bool BMediaFile::OpenForWriting(const media_raw_audio_format& raw, const media_c
     if (!EncoderTrial::Succeeds(info.format, info.samplerate, info.channels))
         return false;
     // An earlier refused attempt may have left bytes behind.
+    // The codec passed its trial, so from here a refusal is the file's own (a full disk, most
+    // often): it becomes the file's status, telling it apart from a codec that cannot store this.
     int descriptor = replacement->Descriptor();
-    if (ftruncate(descriptor, 0) != 0 || lseek(descriptor, 0, SEEK_SET) != 0)
+    errno = 0;
+    if (ftruncate(descriptor, 0) != 0 || lseek(descriptor, 0, SEEK_SET) != 0) {
+        status = status_from_errno(errno);
         return false;
+    }
     file = sf_open_fd(descriptor, SFM_WRITE, &info, SF_FALSE);
-    if (file == nullptr)
+    if (file == nullptr) {
+        if (errno != 0)
+            status = status_from_errno(errno);
         return false;
+    }
     // Floats beyond full scale are limited instead of wrapping around in integer codecs.
     sf_command(file, SFC_SET_CLIPPING, nullptr, SF_TRUE);
     subtype = info.format & SF_FORMAT_SUBMASK;

@@ -268,9 +268,13 @@ TEST_F(SaveTest, AWriteRefusedMidwayNamesItsCauseAndKeepsTheOldFile) {
     Language.set("CAUSE_DISK_FULL", "disk full");
     // Over 2 MB as 16-bit stereo: more than the small disk holds.
     LoadRamp(600000);
-    for (bool full_disk : {false, true}) {
-        SCOPED_TRACE(full_disk ? "full disk" : "file size limit");
-        const std::string where = folder.File(full_disk ? "small disk" : "limited");
+    enum Limit { FILE_SIZE, DISK_FILLS, DISK_FULL };
+    for (Limit test : {FILE_SIZE, DISK_FILLS, DISK_FULL}) {
+        SCOPED_TRACE(test == FILE_SIZE    ? "file size limit"
+                     : test == DISK_FILLS ? "the disk fills midway"
+                                          : "no room even for the header");
+        const bool full_disk = test != FILE_SIZE;
+        const std::string where = folder.File("target " + std::to_string(test));
         std::filesystem::create_directory(where);
         std::optional<SmallDisk> disk;
         std::optional<ScopedFileSizeLimit> limit;
@@ -280,6 +284,12 @@ TEST_F(SaveTest, AWriteRefusedMidwayNamesItsCauseAndKeepsTheOldFile) {
                 continue;
         }
         std::ofstream(where + "/old.wav") << "the old file";
+        if (test == DISK_FULL) {
+            std::ofstream filler(where + "/filler");
+            const std::string block(4096, 'x');
+            while (filler.write(block.data(), std::streamsize(block.size())))
+                filler.flush();
+        }
         Pool.changed = true;
         const BMessage request = SaveRequest(where, "old.wav");
         const media_file_format format = FileFormat(SF_FORMAT_WAV);
@@ -295,7 +305,7 @@ TEST_F(SaveTest, AWriteRefusedMidwayNamesItsCauseAndKeepsTheOldFile) {
         EXPECT_TRUE(Pool.changed);
         std::ifstream old_file(where + "/old.wav");
         EXPECT_EQ(std::string(std::istreambuf_iterator<char>(old_file), {}), "the old file");
-        EXPECT_EQ(CountFiles(where), 1) << "no partial file is left";
+        EXPECT_EQ(CountFiles(where), test == DISK_FULL ? 2 : 1) << "no partial file is left";
     }
 }
 
