@@ -4,8 +4,8 @@
 #include "app/PlayCookie.h"
 
 #include <EntryRef.h>
-#include <LooperRegistry.h>
 #include <Message.h>
+#include <Messenger.h>
 #include <SoundPlayer.h>
 
 #include "DummyAudio.h"
@@ -108,15 +108,15 @@ std::string AudioFileTest::AlertDuring(const std::function<void()>& action, int3
     std::thread acting(action);
     BAlert* alert = ShownAlert();
     std::string text;
+    // The alert is known by its messenger: a later alert may be made at the same address.
+    const BMessenger answered(alert);
     if (alert != nullptr) {
         text = alert->Text();
         ClickAlertButton(alert, button);
     }
     acting.join();
     // The next alert looked for must not be this one, which quits itself once answered.
-    for (int attempt = 0;
-         alert != nullptr && attempt < 500 && LooperRegistry::Default().PortOf(alert) != nullptr;
-         attempt++)
+    for (int attempt = 0; attempt < 500 && answered.IsValid(); attempt++)
         snooze(10000);
     return text;
 }
