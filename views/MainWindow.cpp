@@ -922,8 +922,10 @@ void MainWindow::DropPaste(BMessage* message) {
     ClipBoard.Paste();
 }
 
+// Clear silences the selection only: without one it does nothing, however it was asked for
+// (preparing a filter would select the whole document).
 void MainWindow::Clear() {
-    if (!Pool.PrepareFilter())
+    if (Pool.selection == NONE || !Pool.PrepareFilter())
         return;
     ClipBoard.DoSilence();
     Pool.changed = true;
@@ -1030,7 +1032,7 @@ void MainWindow::TranslateKey(BMessage* message) {
     int32 modifiers = 0;
     const char character = Shortcut::KeyOf(message, &modifiers);
     const uint32 code = KeyBind.GetMessage(character, modifiers);
-    if (code == 0)
+    if (code == 0 || !IsCommandEnabled(code))
         return;
     BMessage command(code);
     if (char* id = KeyBind.GetID(character, modifiers)) {
@@ -1038,6 +1040,12 @@ void MainWindow::TranslateKey(BMessage* message) {
         delete[] id;
     }
     PostMessage(&command);
+}
+
+// A command whose menu item is disabled does nothing by key either, as its menu shortcut does.
+bool MainWindow::IsCommandEnabled(uint32 code) const {
+    const BMenuItem* item = menu_bar != nullptr ? menu_bar->FindItem(code) : nullptr;
+    return item == nullptr || item->IsEnabled();
 }
 
 // Text fields must not keep the focus, or the key bindings would stop working.

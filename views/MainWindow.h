@@ -94,6 +94,7 @@ private:
     void ZoomAround(int64 frame);
     void TranslateWheel(BMessage* message);
     void TranslateKey(BMessage* message);
+    bool IsCommandEnabled(uint32 code) const;
     void GiveUpFocus();
 
     float SampleViewWidth() const;

@@ -449,6 +449,32 @@ TEST_F(MainWindowCommandsTest, KeysGoThroughTheKeyBindingsInEitherCase) {
     EXPECT_EQ(int32(Pool.selection), BOTH);
 }
 
+// Delete, the alternate key of Clear, once silenced the whole document when nothing was
+// selected. Clear acts on a selection only, and a command whose menu item is disabled does
+// nothing by key either.
+TEST_F(MainWindowCommandsTest, ClearWithoutASelectionDoesNothingByKeyOrByCommand) {
+    OpenDocument(100);
+    const auto press_delete = [&] {
+        driver->Key(B_DELETE);
+        ASSERT_TRUE(window->WaitUntilIdle(WindowDriver::kTimeout));
+        ASSERT_TRUE(window->WaitUntilIdle(WindowDriver::kTimeout));
+    };
+    Select(0, 0, NONE);
+    InWindow([] { Pool.UpdateMenu(); });
+    ASSERT_FALSE(Pool.clear_item->IsEnabled());
+    press_delete();
+    Post('clrD');
+    EXPECT_EQ(LeftAt(10), PoolDocument::Left(10));
+    EXPECT_FALSE(Pool.changed);
+
+    Select(10, 19);
+    InWindow([] { Pool.UpdateMenu(); });
+    press_delete();
+    EXPECT_EQ(LeftAt(10), 0);
+    EXPECT_EQ(LeftAt(20), PoolDocument::Left(20));
+    EXPECT_TRUE(Pool.changed);
+}
+
 TEST_F(MainWindowCommandsTest, TheKeyboardFocusIsGivenUpUnlessASaveIsRefused) {
     BView* field = new BView(BRect(0, 0, 10, 10), "field", B_FOLLOW_NONE, B_WILL_DRAW);
     InWindow([&] {
