@@ -400,7 +400,9 @@ protected:
         editor.Send(SIGTERM);
         int exit_status = 0;
         ASSERT_TRUE(editor.WaitForExit(&exit_status)) << editor.Log();
-        ASSERT_TRUE(WIFEXITED(exit_status) && WEXITSTATUS(exit_status) == 0) << editor.Log();
+        ASSERT_TRUE(WIFEXITED(exit_status)) << "ended by signal " << WTERMSIG(exit_status) << "\n"
+                                            << editor.Log();
+        ASSERT_EQ(WEXITSTATUS(exit_status), 0) << editor.Log();
     }
 
     std::vector<std::string> Kept() const {
