@@ -3,7 +3,7 @@
 #include "app/AudioLoader.h"
 #include "app/CommonPool.h"
 #include "app/DocumentWindow.h"
-#include "lang/FailureText.h"
+#include "edit/EditSupport.h"
 #include "lang/ZuLanguageClass.h"
 
 #include <Alert.h>
@@ -131,7 +131,7 @@ bool AudioSaver::Save(const BMessage* message, int64 first, int64 last,
     if (problem.key != nullptr && made)
         RemoveMadeTarget(ref);
     if (problem.key != nullptr)
-        ShowProblem(problem);
+        ShowEditAlert(problem.key, problem.status);
     else
         Saved(ref, first, last, *file_format);
     FinishAfterSave(problem.key == nullptr);
@@ -205,12 +205,6 @@ void AudioSaver::Saved(const entry_ref& ref, int64 first, int64 last,
     if (first == 0)
         SetDocumentTitle(ref.name);
     SetGuessedType(ref);
-}
-
-void AudioSaver::ShowProblem(const Problem& problem) {
-    const std::string text = problem.status != B_OK ? FailureText::Of(problem.key, problem.status)
-                                                    : std::string(Language.get(problem.key));
-    (new BAlert("", text.c_str(), Language.get("OK")))->Go();
 }
 
 status_t AudioSaver::WriteFrames(BMediaTrack* track, const media_format& format, int64 first,

@@ -49,6 +49,5 @@ private:
     // Saving over the file the document came from, when the document kept fewer channels than
     // the file has, loses the others: the user is asked first. True when the save may go on.
     static bool MayReplaceLoadedFile(const entry_ref& ref);
-    static void ShowProblem(const Problem& problem);
     static void FinishAfterSave(bool saved);
 };

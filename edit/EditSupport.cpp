@@ -43,6 +43,10 @@ void ShowEditAlert(const char* key) {
 }
 
 void ShowEditAlert(const char* key, status_t status, const std::vector<const char*>& values) {
+    if (status == B_OK) {
+        ShowEditAlert(key);
+        return;
+    }
     const std::string text = FailureText::Of(key, status, values);
     (new BAlert("", text.c_str(), Language.get("OK")))->Go();
 }

@@ -17,7 +17,8 @@ void StopForEdit();
 
 // A modal alert with the translated text of the key and a translated "OK".
 void ShowEditAlert(const char* key);
-// The same with the key's places filled by the values and then by the cause of `status`.
+// The same with the key's places filled by the values and then by the cause of `status`; a
+// status of B_OK names no cause.
 void ShowEditAlert(const char* key, status_t status, const std::vector<const char*>& values = {});
 
 // The bytes the sample memory takes for a document whose last frame is `size`: channels × size

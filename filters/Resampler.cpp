@@ -422,9 +422,6 @@ bool Resampler::Fail(const char* alert_key, status_t status,
     Pool.HideProgress();
     Pool.InitBufferPlayer(Pool.frequency);
     Pool.UpdateMenu();
-    if (status == B_OK)
-        ShowEditAlert(alert_key);
-    else
-        ShowEditAlert(alert_key, status, values);
+    ShowEditAlert(alert_key, status, values);
     return false;
 }
