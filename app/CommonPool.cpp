@@ -149,6 +149,12 @@ void EnableMenus(const CommonPool& pool) {
     Enable(pool.paste_new_item, clip);
 }
 
+void ShowTitle(BWindow* window, const CommonPool& pool) {
+    const std::string title = pool.Title();
+    if (title != window->Title())
+        window->SetTitle(title.c_str());
+}
+
 } // namespace
 
 CommonPool::CommonPool() = default;
@@ -337,9 +343,22 @@ void CommonPool::UpdateMenu() {
     FillTransformMenu(transform_menu, channels);
     FillAnalyzeMenu(analyze_menu);
     EnableMenus(*this);
+    ShowTitle(main_window, *this);
     if (auto* toolbar = dynamic_cast<ToolBarView*>(main_window->FindView("ToolBar")))
         toolbar->Update();
     main_window->Unlock();
+}
+
+std::string CommonPool::Title() const {
+    return std::string("Vexo - ") + (changed ? "*" : "") + document_name;
+}
+
+void CommonPool::SelectionChanged(BWindow* window) {
+    update_index = true;
+    if (window != nullptr)
+        InvalidateViews(window,
+                        {"Pointers view", "Index view", "Sample view", "Big view", "TimeBar view"});
+    UpdateMenu();
 }
 
 bool CommonPool::IsChanged(int32 after_save_action) {

@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <mutex>
+#include <string>
 
 class BCursor;
 class BMenu;
@@ -78,7 +79,14 @@ public:
 
     // The document's windows and menus.
     void RedrawWindow();
+    // The menus, the toolbar and the title follow the document, its selection and `changed`.
     void UpdateMenu();
+    // The cursor, the selection or the visible range moved: the views of `window` (the
+    // document's, locked by the caller) that show them are drawn anew and the commands follow.
+    void SelectionChanged(BWindow* window);
+    // The main window's title: "Vexo - " and the document's name, with "*" before the name
+    // while it has unsaved changes.
+    std::string Title() const;
     bool IsChanged(int32 after_save_action);
     void Undo();
     void ResetIndexView();
@@ -131,6 +139,8 @@ public:
     Relaxed<PlayHook> play_hooks[kPlayHookSlots] = {};
     Relaxed<void*> play_hook_cookies[kPlayHookSlots] = {};
     bool changed = false;
+    // The name the title shows: the file's, or the text for a new document.
+    std::string document_name;
     // The file the document was opened from or last saved as (unset for a new document), its
     // file format, and its channel count, which is more than `channels` when the document kept
     // only the first two of a file's channels.

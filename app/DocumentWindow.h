@@ -4,8 +4,8 @@
 
 #include <Window.h>
 
-// Titles the main window after the document's file: "Vexo - " and the file's name. Nothing
-// happens without a main window.
+// Titles the main window after the document's file: "Vexo - " and the file's name, with "*"
+// before it while there are unsaved changes.
 void SetDocumentTitle(const char* file_name);
 
 // The views read the document in the window's thread: loading and saving change what they read

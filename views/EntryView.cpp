@@ -3,6 +3,8 @@
 #include "app/CommonPool.h"
 #include "views/PointersView.h"
 
+#include <Window.h>
+
 #include <cstdlib>
 #include <string>
 
@@ -60,14 +62,11 @@ void EntryView::Draw(BRect update_rect) {
 
 void EntryView::MakeFocus(bool focus) {
     BTextView::MakeFocus(focus);
+    // A closed field waits out of sight.
     if (focus)
         SelectAll();
     else
-        MoveAway();
-}
-
-void EntryView::MoveAway() {
-    MoveTo(-10000, -10000);
+        MoveTo(-10000, -10000);
 }
 
 bool EntryView::IsEditingKey(char key) {
@@ -87,13 +86,22 @@ bool EntryView::IsEditingKey(char key) {
     }
 }
 
+bool EntryView::IsBindingKey() const {
+    int32 modifiers = 0;
+    if (const BMessage* message = Window()->CurrentMessage())
+        message->FindInt32("modifiers", &modifiers);
+    return (modifiers & (B_COMMAND_KEY | B_CONTROL_KEY)) != 0;
+}
+
 void EntryView::KeyDown(const char* bytes, int32 count) {
     if (count > 1) {
         BTextView::KeyDown(bytes, count);
         return;
     }
     const char key = bytes[0];
-    if (key == kEscape) {
+    if (IsBindingKey()) {
+        BView::KeyDown(bytes, count);
+    } else if (key == kEscape) {
         MakeFocus(false);
     } else if (key == kEnter || key == kTab) {
         ConvertToPointer();

@@ -5,7 +5,8 @@
 class PointersView;
 
 // The one-line field over a read-out of the pointers panel. It takes digits, ":" and "." and
-// the editing keys; Enter or Tab hands the typed value to its owner, Escape drops it.
+// the editing keys; Enter or Tab hands the typed value to its owner, Escape drops it. Keys with
+// Ctrl or Alt go on to the window's key bindings; no other key reaches them while it is open.
 class EntryView : public BTextView {
 public:
     EntryView(BRect frame, BRect text_rect, PointersView* owner);
@@ -14,8 +15,6 @@ public:
     void MakeFocus(bool focus = true) override;
     void KeyDown(const char* bytes, int32 count) override;
 
-    // Moves the field out of sight; it keeps the focus it has.
-    void MoveAway();
     // Reads the text in the current display mode into value and writes it back from value.
     void ConvertToPointer();
 
@@ -23,6 +22,7 @@ public:
 
 private:
     static bool IsEditingKey(char key);
+    bool IsBindingKey() const;
 
     PointersView* const owner;
 };

@@ -326,8 +326,7 @@ void IndexView::MoveSelectionEnd(BPoint where) {
     moving_end = FrameUnder(where.x);
     Pool.pointer = std::max<int64>(std::min(anchor, moving_end), 0);
     Pool.r_sel_pointer = std::min<int64>(std::max(anchor, moving_end), Pool.size);
-    if (BView* pointers = Window()->FindView(kPointersView))
-        pointers->Pulse();
+    InvalidateView(kPointersView);
     Invalidate();
     InvalidateView(kSampleView);
     CalculateCache(Bounds());
@@ -340,6 +339,8 @@ void IndexView::MoveSelectionEnd(BPoint where) {
 void IndexView::MouseUp(BPoint) {
     last_point = BPoint(-1, -1);
     box_dragging = false;
+    if (selecting)
+        Pool.SelectionChanged(Window());
     selecting = false;
 }
 

@@ -47,7 +47,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstdio>
 #include <string>
 #include <utility>
 
@@ -250,9 +249,11 @@ std::array<std::pair<BCursor**, const Cursors::Data*>, 7> PoolCursors() {
              {&Pool.cursor_left_right, &Cursors::IMouse_LeftRight}}};
 }
 
-void RedrawIndexAndWindow() {
+// The cursor or the visible range moved: everything is drawn anew and the commands follow.
+void ShowCursorAndRange() {
     Pool.update_index = true;
     Pool.RedrawWindow();
+    Pool.UpdateMenu();
 }
 
 } // namespace
@@ -276,9 +277,8 @@ MainWindow::MainWindow(BRect frame)
     Pool.Init();
     FiltersInit();
 
-    char title[256];
-    snprintf(title, sizeof(title), "Vexo - %s", Language.get("UNTITLED"));
-    SetTitle(title);
+    Pool.document_name = Language.get("UNTITLED");
+    SetTitle(Pool.Title().c_str());
     menu_bar = nullptr;
     AddMenu();
     AddViews();
@@ -490,6 +490,13 @@ void MainWindow::MessageReceived(BMessage* message) {
         BWindow::MessageReceived(message);
     if (outcome != REFUSED_KEEPING_FOCUS)
         GiveUpFocus();
+}
+
+void MainWindow::DispatchMessage(BMessage* message, BHandler* handler) {
+    BPoint where;
+    if (message->what == B_MOUSE_DOWN && message->FindPoint("where", &where) == B_OK)
+        pointers_view->CancelEditingUnlessAt(where);
+    BWindow::DispatchMessage(message, handler);
 }
 
 MainWindow::Outcome MainWindow::FileCommand(BMessage* message) {
@@ -765,12 +772,13 @@ MainWindow::Outcome MainWindow::ScrollCommand(BMessage* message) {
     case TRANSPORT_SET:
         MoveCursor(Pool.play_pointer);
         Pool.update_draw = true;
+        Pool.UpdateMenu();
         Pool.RedrawWindow();
         return CARRIED_OUT;
     default:
         return NOT_A_COMMAND;
     }
-    RedrawIndexAndWindow();
+    ShowCursorAndRange();
     return CARRIED_OUT;
 }
 
@@ -811,8 +819,7 @@ MainWindow::Outcome MainWindow::ZoomCommand(BMessage* message) {
         ZoomAround(message->what == ZOOM_LEFT ? int64(Pool.pointer) : int64(Pool.r_sel_pointer));
         break;
     }
-    Pool.UpdateMenu();
-    RedrawIndexAndWindow();
+    ShowCursorAndRange();
     return CARRIED_OUT;
 }
 
@@ -1016,14 +1023,24 @@ void MainWindow::ZoomAround(int64 frame) {
 
 // Input.
 
+// The wheel zooms; with Shift, and a wheel's or touchpad's sideways motion, scroll the view by
+// a tenth of its span for each notch.
 void MainWindow::TranslateWheel(BMessage* message) {
-    float delta = 0;
-    if (message->FindFloat("be:wheel_delta_y", &delta) != B_OK)
-        return;
-    if (delta == -1.0f)
+    float delta_x = 0;
+    float delta_y = 0;
+    message->FindFloat("be:wheel_delta_x", &delta_x);
+    message->FindFloat("be:wheel_delta_y", &delta_y);
+    if ((modifiers() & B_SHIFT_KEY) != 0)
+        delta_x += delta_y;
+    else if (delta_y == -1.0f)
         PostMessage(ZOOM_IN);
-    else if (delta == 1.0f)
+    else if (delta_y == 1.0f)
         PostMessage(ZOOM_OUT);
+    if (delta_x != 0 && Pool.size != 0) {
+        ShowRange(Pool.l_pointer + int64(std::lround(delta_x * double(VisibleSpan()) / 10)),
+                  VisibleSpan());
+        ShowCursorAndRange();
+    }
 }
 
 // A key no view took, looked up in the key bindings: function keys by their key number, letters
@@ -1044,13 +1061,14 @@ void MainWindow::TranslateKey(BMessage* message) {
 
 // A command whose menu item is disabled does nothing by key either, as its menu shortcut does.
 bool MainWindow::IsCommandEnabled(uint32 code) const {
-    const BMenuItem* item = menu_bar != nullptr ? menu_bar->FindItem(code) : nullptr;
-    return item == nullptr || item->IsEnabled();
+    return menu_bar == nullptr || menu_bar->CommandEnabled(code).value_or(true);
 }
 
-// Text fields must not keep the focus, or the key bindings would stop working.
+// Text fields must not keep the focus, or the key bindings would stop working; an open entry
+// field keeps it until it is applied or cancelled.
 void MainWindow::GiveUpFocus() {
-    if (BView* focus = CurrentFocus())
+    BView* focus = CurrentFocus();
+    if (focus != nullptr && !pointers_view->IsEditing())
         focus->MakeFocus(false);
 }
 

@@ -26,6 +26,8 @@ public:
     void AddMenu();
     void UpdateRecent();
     void MessageReceived(BMessage* message) override;
+    // A click outside an open entry field of the pointers display cancels the field first.
+    void DispatchMessage(BMessage* message, BHandler* handler) override;
     // Asks about unsaved changes (MayQuit); when the window may go, PrepareToQuit.
     bool QuitRequested() override;
     // What every quit does once nothing stands in its way: the window's frame goes to the

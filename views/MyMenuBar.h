@@ -2,6 +2,8 @@
 
 #include <MenuBar.h>
 
+#include <optional>
+
 // The main window's menu bar. It never takes the keyboard focus, so that key presses keep
 // reaching the window's key bindings.
 class MyMenuBar : public BMenuBar {
@@ -9,4 +11,8 @@ public:
     MyMenuBar(BRect frame, const char* name);
 
     void MakeFocus(bool focus = true) override;
+
+    // Whether the command's menu item is enabled; nothing for a command without an item. Keys
+    // and toolbar buttons follow the menus through it.
+    std::optional<bool> CommandEnabled(uint32 code) const;
 };

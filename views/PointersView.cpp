@@ -84,11 +84,6 @@ int64 FieldValue(int32 field) {
     }
 }
 
-void InvalidateView(BWindow* window, const char* name) {
-    if (BView* view = window->FindView(name))
-        view->Invalidate();
-}
-
 // The visible length or the selection length set from a field: the range keeps its start and
 // is moved back when it would pass the document's end.
 bool SetLength(int64 length, int64 start, int64* first, int64* last) {
@@ -228,7 +223,7 @@ void PointersView::MouseDown(BPoint where) {
             return;
         }
     }
-    entry->MoveAway();
+    entry->MakeFocus(false);
 }
 
 void PointersView::ShowModeMenu(BPoint where) {
@@ -254,6 +249,15 @@ void PointersView::StartEditing(int32 field) {
     FormatValue(entry->value, text, sizeof(text));
     entry->SetText(text);
     entry->MakeFocus(true);
+}
+
+bool PointersView::IsEditing() const {
+    return entry->IsFocus();
+}
+
+void PointersView::CancelEditingUnlessAt(BPoint window_where) {
+    if (IsEditing() && !entry->Bounds().Contains(entry->ConvertFromWindow(window_where)))
+        entry->MakeFocus(false);
 }
 
 void PointersView::SetDigits(long long v) {
@@ -292,10 +296,5 @@ void PointersView::SetDigits(long long v) {
     default:
         return;
     }
-    Invalidate();
-    Pool.update_index = true;
-    if (BWindow* window = Window()) {
-        for (const char* name : {"Index view", "Sample view", "TimeBar view"})
-            InvalidateView(window, name);
-    }
+    Pool.SelectionChanged(Window());
 }

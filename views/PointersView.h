@@ -23,6 +23,10 @@ public:
     void DrawDigits(unsigned long x, unsigned long y, unsigned long value);
     // Applies a value typed into the field being edited to the visible range or the selection.
     void SetDigits(long long v);
+    // While an entry field is open it keeps the keyboard; a click outside it (a point of the
+    // window) cancels it.
+    bool IsEditing() const;
+    void CancelEditingUnlessAt(BPoint window_where);
 
     // Whether the numbers show times rather than frame counts.
     static bool ShowsTime();

@@ -11,6 +11,7 @@
 #include "widgets/BitmapDrawer.h"
 
 #include <Bitmap.h>
+#include <MenuLook.h>
 #include <Cursor.h>
 #include <InterfaceDefs.h>
 #include <MenuItem.h>
@@ -21,8 +22,19 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 namespace {
+
+// A menu label without the dots that say it opens a window.
+std::string WithoutEllipsis(std::string label) {
+    for (const char* dots : {"...", "\u2026"}) {
+        const size_t length = strlen(dots);
+        if (label.size() >= length && label.compare(label.size() - length, length, dots) == 0)
+            return label.substr(0, label.size() - length);
+    }
+    return label;
+}
 
 constexpr rgb_color kBandTop = {255, 255, 255, 255};
 constexpr rgb_color kBandMiddle = {192, 192, 192, 255};
@@ -215,8 +227,10 @@ void SampleView::Draw(BRect update_rect) {
         SemHolder hold(sem);
         DrawBitmapAsync(image, update_rect.OffsetByCopy(0, kSpareRows), update_rect);
     }
-    if (Pool.channels == 0)
+    if (Pool.channels == 0) {
+        DrawOpenHint();
         return;
+    }
     DrawMarkers();
     // The play cursor stays inverted while playback is only paused, too.
     if (play_x != -1)
@@ -226,6 +240,30 @@ void SampleView::Draw(BRect update_rect) {
     new_image = false;
     Pool.update_cache = false;
     Pool.samples_changed = false;
+}
+
+// Without a document the view says how to open one: the menu item with its shortcut, or a drop.
+void SampleView::DrawOpenHint() {
+    std::string menu_item = std::string(Language.get("FILE_MENU")) + " \u203a " +
+                            WithoutEllipsis(Language.get("FILE_OPEN"));
+    const std::string shortcut =
+        MenuLook::ShortcutText(KeyBind.GetKey("FILE_OPEN"), uint32(KeyBind.GetMod("FILE_OPEN")));
+    if (!shortcut.empty())
+        menu_item += " (" + shortcut + ")";
+    const std::string lines[] = {Language.TextWith("OPEN_HINT", {menu_item.c_str()}),
+                                 Language.get("OPEN_HINT_DROP")};
+    font_height height;
+    GetFontHeight(&height);
+    const float line_height = std::ceil(height.ascent + height.descent + height.leading);
+    const BRect bounds = Bounds();
+    float baseline = std::floor((bounds.top + bounds.bottom) / 2 - line_height + height.ascent);
+    SetHighColor(Prefs.pointer_color);
+    SetLowColor(Prefs.back_color);
+    for (const std::string& line : lines) {
+        const float width = StringWidth(line.c_str());
+        DrawString(line.c_str(), BPoint(std::floor((bounds.Width() - width) / 2), baseline));
+        baseline += line_height;
+    }
 }
 
 void SampleView::MakeImage() {
@@ -582,10 +620,10 @@ void SampleView::FollowPlaying(int64 position) {
         return;
     Pool.l_pointer = left;
     Pool.r_pointer = left + span;
-    PulseViews({"Pointers view", "Big view"});
+    PulseViews({"Big view"});
     Pool.update_index = true;
     Invalidate();
-    InvalidateViews({"TimeBar view"});
+    InvalidateViews({"Pointers view", "TimeBar view"});
 }
 
 void SampleView::InvalidateViews(std::initializer_list<const char*> names) const {
@@ -693,11 +731,7 @@ void SampleView::MouseDown(BPoint where) {
 }
 
 void SampleView::ShowPressResult() {
-    Invalidate();
-    InvalidateViews({"Pointers view"});
-    Pool.update_index = true;
-    InvalidateViews({"Index view", "Big view"});
-    Pool.UpdateMenu();
+    Pool.SelectionChanged(Window());
 }
 
 void SampleView::SelectToolDown(BPoint where, uint32 buttons, int32 clicks) {
@@ -969,17 +1003,17 @@ void SampleView::RepaintSelectionChange(BPoint where, bool whole_view) {
 }
 
 void SampleView::MouseUp(BPoint where) {
-    if (drag_pending && where == press_point) {
+    const bool placing_cursor = drag_pending && where == press_point;
+    if (placing_cursor) {
         play_x = -1;
         PlaceCursor(where.x);
-        Invalidate();
-        InvalidateViews({"Pointers view"});
-        Pool.update_index = true;
-        InvalidateViews({"Index view", "Big view"});
     }
     last_point = BPoint(-1, -1);
     selecting = drag_pending = drawing = resizing = false;
-    Pool.UpdateMenu();
+    if (placing_cursor)
+        Pool.SelectionChanged(Window());
+    else
+        Pool.UpdateMenu();
 }
 
 // The pencil.

@@ -69,6 +69,7 @@ private:
     void MakeImage();
     void PaintMarkerBand();
     void FillBackground();
+    void DrawOpenHint();
     void DrawMarkers();
     void InvertPlayLine(float x);
     void FollowPlaying(int64 position);

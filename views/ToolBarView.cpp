@@ -1,9 +1,8 @@
 #include "views/ToolBarView.h"
 
 #include "app/CommonPool.h"
-#include "edit/History.h"
-#include "edit/MyClipBoard.h"
 #include "lang/ZuLanguageClass.h"
+#include "views/MyMenuBar.h"
 #include "views/RunTimeImage.h"
 
 #include <Bitmap.h>
@@ -223,16 +222,22 @@ void ToolBarView::Draw(BRect) {
 void ToolBarView::Update() {
     if (new_button == nullptr)
         return;
-    const bool document = Pool.channels != 0;
-    const bool selection = Pool.selection != NONE;
-    save_selection_button->SetEnabled(selection);
-    save_button->SetEnabled(document && Pool.changed);
-    cut_button->SetEnabled(selection);
-    copy_button->SetEnabled(selection);
-    undo_button->SetEnabled(Hist.HasUndo());
-    paste_button->SetEnabled(ClipBoard.HasClip());
+    UpdateCommandButtons();
     UpdateChannelButtons();
     UpdateToolButtons();
+}
+
+// A button whose command has a menu item is enabled exactly when the item is.
+void ToolBarView::UpdateCommandButtons() {
+    BWindow* window = Window();
+    auto* menu_bar =
+        window != nullptr ? dynamic_cast<MyMenuBar*>(window->FindView("MenuBar")) : nullptr;
+    if (menu_bar == nullptr)
+        return;
+    for (const ToolBarEntry& entry : kToolBar) {
+        if (const std::optional<bool> enabled = menu_bar->CommandEnabled(entry.code))
+            (this->*entry.button)->SetEnabled(*enabled);
+    }
 }
 
 void ToolBarView::UpdateChannelButtons() {

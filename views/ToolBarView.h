@@ -62,6 +62,7 @@ public:
 private:
     void AddButtons();
     bool DrawingPossible() const;
+    void UpdateCommandButtons();
     void UpdateChannelButtons();
     void UpdateToolButtons();
 

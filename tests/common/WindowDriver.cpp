@@ -68,13 +68,16 @@ void WindowDriver::Click(BPoint where, int32 clicks, uint32 modifier_keys) {
     Mouse(B_MOUSE_UP, where, 0, clicks, modifier_keys);
 }
 
+// The press and then the release, as the display sends them.
 void WindowDriver::Key(char raw_char, uint32 modifier_keys, int32 key) {
-    BMessage message(B_KEY_DOWN);
-    message.AddInt32("key", key);
-    message.AddInt32("modifiers", int32(modifier_keys));
-    message.AddInt32("raw_char", raw_char);
-    message.AddString("bytes", std::string(1, raw_char).c_str());
-    Post(message);
+    for (uint32 what : {B_KEY_DOWN, B_KEY_UP}) {
+        BMessage message(what);
+        message.AddInt32("key", key);
+        message.AddInt32("modifiers", int32(modifier_keys));
+        message.AddInt32("raw_char", raw_char);
+        message.AddString("bytes", std::string(1, raw_char).c_str());
+        Post(message);
+    }
 }
 
 void WindowDriver::Type(const char* text) {

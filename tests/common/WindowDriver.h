@@ -71,9 +71,9 @@ public:
                uint32 modifier_keys = 0);
     // A press and a release of the primary button at a point of the window.
     void Click(BPoint where, int32 clicks = 1, uint32 modifier_keys = 0);
-    // A key-down with its raw character, as the display sends one for a key.
+    // A key-down and its key-up with the raw character, as the display sends them for a key.
     void Key(char raw_char, uint32 modifier_keys = 0, int32 key = 0);
-    // Key-downs for every byte of a text, as typing it would send.
+    // A key for every byte of a text, as typing it would send.
     void Type(const char* text);
 
     const BBitmap* Pixels() const { return window->BackBuffer(); }

@@ -6,6 +6,7 @@
 
 #include <HeadlessDisplay.h>
 #include <InterfaceDefs.h>
+#include <CountingView.h>
 #include <PoolDocument.h>
 #include <WindowDriver.h>
 
@@ -42,17 +43,6 @@ struct SelectionStep {
 };
 
 // A view standing in for one the window has beside the strip, counting its draws and pulses.
-class PlaceholderView : public BView {
-public:
-    PlaceholderView(BRect frame, const char* name)
-        : BView(frame, name, B_FOLLOW_NONE, B_WILL_DRAW) {}
-    void Draw(BRect) override { draws++; }
-    void Pulse() override { pulses++; }
-
-    std::atomic<int32> draws{0};
-    std::atomic<int32> pulses{0};
-};
-
 // The visible background runs from (0, 100, 0) at the top to (255, 100, 0): the red of row r is
 // the gradient's step r × 255 / 21. The other colours are plain.
 class IndexViewTest : public ::testing::Test, public WindowDriver {
@@ -164,9 +154,9 @@ protected:
     rgb_color saved_colours[9];
     std::unique_ptr<PoolDocument> document;
     IndexView* strip = new IndexView(BRect(10, 10, 410, 29));
-    PlaceholderView* sample_view = new PlaceholderView(BRect(0, 40, 9, 49), "Sample view");
-    PlaceholderView* pointers_view = new PlaceholderView(BRect(20, 40, 29, 49), "Pointers view");
-    PlaceholderView* time_ruler = new PlaceholderView(BRect(40, 40, 49, 49), "TimeBar view");
+    CountingView* sample_view = new CountingView(BRect(0, 40, 9, 49), "Sample view");
+    CountingView* pointers_view = new CountingView(BRect(20, 40, 29, 49), "Pointers view");
+    CountingView* time_ruler = new CountingView(BRect(40, 40, 49, 49), "TimeBar view");
 };
 
 } // namespace
@@ -342,6 +332,7 @@ TEST_F(IndexViewTest, ShiftDraggingSelectsBothChannelsFromTheStrip) {
     EXPECT_EQ(Pool.pointer, 1000);
     EXPECT_EQ(Pool.r_sel_pointer, 0);
     const int32 sample_draws = sample_view->draws;
+    const int32 pointers_draws = pointers_view->draws;
     const SelectionStep moves[] = {
         {300, 1000, 3000}, {50, 500, 1000}, {-20, 0, 1000}, {450, 1000, 4000}};
     for (const auto& move : moves) {
@@ -350,7 +341,7 @@ TEST_F(IndexViewTest, ShiftDraggingSelectsBothChannelsFromTheStrip) {
         EXPECT_EQ(Pool.pointer, move.first) << move.x;
         EXPECT_EQ(Pool.r_sel_pointer, move.last) << move.x;
     }
-    EXPECT_GE(pointers_view->pulses, 4);
+    EXPECT_GE(pointers_view->draws, pointers_draws + 4) << "the read-outs follow every move";
     EXPECT_GT(sample_view->draws, sample_draws);
     Release(BPoint(450, 10));
     EXPECT_EQ(Pixel(100, 3), kPointer) << "the selection's left edge";

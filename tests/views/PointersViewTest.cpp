@@ -4,6 +4,7 @@
 #include "app/CommonPool.h"
 #include "settings/Preferences.h"
 
+#include <CountingView.h>
 #include <MenuWindow.h>
 #include <PoolDocument.h>
 #include <OpenMenus.h>
@@ -54,13 +55,6 @@ std::unique_ptr<BBitmap> LoadImage(const char* name) {
 
 // A view the pointers display invalidates by its name: counts how often it is
 // drawn.
-class CountingView : public BView {
-public:
-    CountingView(BRect frame, const char* name) : BView(frame, name, B_FOLLOW_NONE, B_WILL_DRAW) {}
-    void Draw(BRect) override { draws++; }
-    std::atomic<int32> draws{0};
-};
-
 // Stands for the main window: keeps the display mode of the last "setT" it
 // received.
 class ModeWindow : public BWindow {

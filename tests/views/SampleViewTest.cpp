@@ -1,5 +1,6 @@
 #include "views/SampleView.h"
 
+#include "CountingView.h"
 #include "DummyAudio.h"
 #include "PoolDocument.h"
 
@@ -370,6 +371,9 @@ TEST_F(SampleViewTest, FollowingPlaybackKeepsThePlayPositionInTheMiddle) {
     constexpr int64 kSpan = 2000;
     Pool.r_pointer = kSpan;
     Redraw();
+    auto* read_outs = new CountingView(BRect(0, 0, 9, 9), "Pointers view");
+    driver.InWindow([&] { window->AddChild(read_outs); });
+    const int32 read_out_draws = read_outs->draws;
     Pool.InitBufferPlayer(44100);
     ASSERT_NE(Pool.player, nullptr);
     Pool.StartPlaying(0, true);
@@ -380,6 +384,7 @@ TEST_F(SampleViewTest, FollowingPlaybackKeepsThePlayPositionInTheMiddle) {
     EXPECT_GE(Pool.l_pointer, kSpan / 2);
     EXPECT_LE(Pool.l_pointer + kSpan / 2, playing);
     EXPECT_EQ(Pool.r_pointer - Pool.l_pointer, kSpan);
+    EXPECT_GT(read_outs->draws, read_out_draws) << "the visible range's read-outs follow";
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "edit/History.h"
 #include "edit/MyClipBoard.h"
 #include "settings/Preferences.h"
+#include "views/MyMenuBar.h"
 #include "views/RunTimeImage.h"
 #include "widgets/ToolTip.h"
 
@@ -13,10 +14,13 @@
 #include <WindowDriver.h>
 
 #include <Bitmap.h>
+#include <Menu.h>
+#include <MenuItem.h>
 #include <PictureButton.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -203,32 +207,27 @@ TEST_F(ToolBarViewTest, EveryButtonSendsItsCommandToTheWindowAndHasItsTip) {
     }
 }
 
-TEST_F(ToolBarViewTest, ButtonsFollowTheDocumentAtEveryUpdate) {
+// The buttons of commands with a menu item follow the item (checked with the real menus in
+// MainWindowCommandsTest); the channel and tool buttons follow the document themselves.
+TEST_F(ToolBarViewTest, ChannelAndToolButtonsFollowTheDocumentAtEveryUpdate) {
     using Field = BPictureButton* ToolBarView::*;
-    const Field file_buttons[] = {&ToolBarView::new_button, &ToolBarView::open_button,
-                                  &ToolBarView::insert_button};
-    const Field selection_buttons[] = {&ToolBarView::save_selection_button,
-                                       &ToolBarView::cut_button, &ToolBarView::copy_button};
     struct Case {
         const char* name;
         int32 channels;
         int32 selection;
-        bool changed;
-        bool save;
         // Enabled left, right, both.
         bool left;
         bool right;
         bool both;
     };
     const Case cases[] = {
-        {"no document", 0, NONE, false, false, false, false, false},
-        {"no document, changed", 0, NONE, true, false, false, false, false},
-        {"mono, nothing selected", 1, NONE, false, false, false, false, false},
-        {"mono, selected, changed", 1, BOTH, true, true, false, false, false},
-        {"stereo, nothing selected", 2, NONE, true, true, false, false, false},
-        {"stereo, left selected", 2, LEFT, false, false, false, true, true},
-        {"stereo, right selected", 2, RIGHT, false, false, true, false, true},
-        {"stereo, both selected", 2, BOTH, false, false, true, true, false},
+        {"no document", 0, NONE, false, false, false},
+        {"mono, nothing selected", 1, NONE, false, false, false},
+        {"mono, selected", 1, BOTH, false, false, false},
+        {"stereo, nothing selected", 2, NONE, false, false, false},
+        {"stereo, left selected", 2, LEFT, false, true, true},
+        {"stereo, right selected", 2, RIGHT, true, false, true},
+        {"stereo, both selected", 2, BOTH, true, true, false},
     };
     Show();
     for (const Case& test : cases) {
@@ -237,13 +236,7 @@ TEST_F(ToolBarViewTest, ButtonsFollowTheDocumentAtEveryUpdate) {
             document.reset();
         else
             Open(test.channels, test.selection);
-        Pool.changed = test.changed;
         Update();
-        for (Field button : file_buttons)
-            EXPECT_EQ(StateOf(button), (ButtonState{true, false}));
-        for (Field button : selection_buttons)
-            EXPECT_EQ(StateOf(button).enabled, test.selection != NONE);
-        EXPECT_EQ(StateOf(&ToolBarView::save_button).enabled, test.save);
         EXPECT_EQ(StateOf(&ToolBarView::left_button).enabled, test.left);
         EXPECT_EQ(StateOf(&ToolBarView::right_button).enabled, test.right);
         EXPECT_EQ(StateOf(&ToolBarView::both_button).enabled, test.both);
@@ -255,23 +248,30 @@ TEST_F(ToolBarViewTest, ButtonsFollowTheDocumentAtEveryUpdate) {
     }
 }
 
-TEST_F(ToolBarViewTest, UndoAndPasteFollowTheHistoryAndTheClipboard) {
+TEST_F(ToolBarViewTest, ACommandButtonIsEnabledExactlyWhenItsMenuItemIs) {
     Show();
     Open(2, BOTH);
-    Update();
-    EXPECT_FALSE(StateOf(&ToolBarView::undo_button).enabled);
-    EXPECT_FALSE(StateOf(&ToolBarView::paste_button).enabled);
-    ASSERT_TRUE(Hist.Save(History::OVERWRITE, 10, 20));
-    Update();
-    EXPECT_TRUE(StateOf(&ToolBarView::undo_button).enabled);
-    EXPECT_FALSE(StateOf(&ToolBarView::paste_button).enabled);
-    ASSERT_TRUE(ClipBoard.Copy());
-    Update();
-    EXPECT_TRUE(StateOf(&ToolBarView::paste_button).enabled);
-    Hist.Reset();
-    Update();
-    EXPECT_FALSE(StateOf(&ToolBarView::undo_button).enabled);
-    EXPECT_TRUE(StateOf(&ToolBarView::paste_button).enabled) << "with or without a document";
+    auto* menu_bar = new MyMenuBar(BRect(0, 0, 400, 18), "MenuBar");
+    auto* menu = new BMenu("Commands");
+    for (const ButtonCase& entry : kButtons)
+        menu->AddItem(new BMenuItem(entry.name, new BMessage(entry.code)));
+    menu_bar->AddItem(menu);
+    driver->InWindow([&] { window->AddChild(menu_bar); });
+    const uint32 commands[] = {'Bnew', 'Bopn', 'Bins', 'Bsav', 'Bsva',
+                               'undo', 'CCUT', 'COPY', 'PSTE'};
+    for (const bool enabled : {false, true}) {
+        driver->InWindow([&] {
+            for (uint32 code : commands)
+                menu_bar->FindItem(code)->SetEnabled(enabled);
+        });
+        Update();
+        for (const ButtonCase& entry : kButtons) {
+            if (std::find(std::begin(commands), std::end(commands), entry.code) !=
+                std::end(commands)) {
+                EXPECT_EQ(StateOf(entry.button).enabled, enabled) << entry.name;
+            }
+        }
+    }
 }
 
 TEST_F(ToolBarViewTest, TheToolModeButtonOfTheCurrentToolIsPressed) {
