@@ -1,6 +1,8 @@
 #include <DragImageView.h>
 
 #include <Bitmap.h>
+#include <DragSession.h>
+#include <Window.h>
 
 DragImageView::DragImageView(BRect frame, BBitmap* image, drawing_mode mode)
     : BView(frame, "drag image", B_FOLLOW_ALL, B_WILL_DRAW), image(image), mode(mode) {
@@ -17,4 +19,23 @@ void DragImageView::Draw(BRect) {
     }
     SetHighColor(tint_color(ViewColor(), B_DARKEN_MAX_TINT));
     StrokeRect(Bounds());
+}
+
+void DragImageView::MouseMoved(BPoint where, uint32, const BMessage*) {
+    HandOnCurrentMessage(where);
+}
+
+void DragImageView::MouseUp(BPoint where) {
+    HandOnCurrentMessage(where);
+}
+
+// The display says where on the screen the pointer is; the window itself moves with it.
+void DragImageView::HandOnCurrentMessage(BPoint where) {
+    const BMessage* message = Window()->CurrentMessage();
+    if (message == nullptr)
+        return;
+    BPoint pointer;
+    if (message->FindPoint("screen_where", &pointer) != B_OK)
+        pointer = ConvertToScreen(where);
+    DragSession::HandOn(*message, pointer);
 }

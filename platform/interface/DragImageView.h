@@ -12,8 +12,13 @@ public:
     ~DragImageView() override;
 
     void Draw(BRect update_rect) override;
+    // The image lies under the pointer: its moves and its release belong to the drag.
+    void MouseMoved(BPoint where, uint32 transit, const BMessage* drag_message) override;
+    void MouseUp(BPoint where) override;
 
 private:
+    void HandOnCurrentMessage(BPoint where);
+
     std::unique_ptr<BBitmap> image;
     drawing_mode mode;
 };

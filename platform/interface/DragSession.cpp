@@ -34,6 +34,7 @@ struct DragSession::Drag {
     BMessage message;
     BPoint offset; // of the pointer from the image's top left
     BWindow* image_window;
+    BPoint source_origin; // the source window's top left on the screen
 };
 
 std::mutex DragSession::mutex;
@@ -41,8 +42,9 @@ std::unique_ptr<DragSession::Drag> DragSession::current;
 
 void DragSession::Start(BWindow* source, const BMessage& message, BRect outline, BPoint pointer,
                         BBitmap* image, drawing_mode mode) {
-    auto drag = std::make_unique<Drag>(
-        Drag{source, message, pointer - outline.LeftTop(), MakeImageWindow(outline, image, mode)});
+    auto drag = std::make_unique<Drag>(Drag{source, message, pointer - outline.LeftTop(),
+                                            MakeImageWindow(outline, image, mode),
+                                            source->ConvertToScreen(BPoint(0, 0))});
     std::unique_ptr<Drag> previous;
     {
         std::lock_guard guard(mutex);
@@ -82,6 +84,18 @@ void DragSession::Drop(const BWindow* source, BPoint pointer) {
         target->PostMessage(&drag->message);
     }
     End(std::move(drag));
+}
+
+void DragSession::HandOn(const BMessage& mouse_message, BPoint pointer) {
+    std::lock_guard guard(mutex);
+    if (current == nullptr)
+        return;
+    BMessage handed_on(mouse_message);
+    handed_on.RemoveName("where");
+    handed_on.AddPoint("where", pointer - current->source_origin);
+    handed_on.RemoveName("screen_where");
+    handed_on.AddPoint("screen_where", pointer);
+    current->source->PostMessage(&handed_on);
 }
 
 // The window under a point of the screen, the one the drag started in first; never the image.

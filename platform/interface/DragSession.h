@@ -13,7 +13,8 @@ class BWindow;
 // The one drag of the process: a message a view started dragging with DragMessage. An image of
 // it (the bitmap, or the outline) follows the pointer while the buttons are held; when they are
 // released the message is dropped on the window under the pointer, which hands it to the view
-// under the drop point. Only the window the drag started in drives it, from its own thread.
+// under the drop point. Only the window the drag started in drives it, from its own thread: the
+// image lies under the pointer, and what the pointer does over it is handed on to that window.
 class DragSession {
 public:
     // Starts a drag from `source`, ending any drag under way. `outline` is where the image lies
@@ -27,6 +28,9 @@ public:
     static void PointerMoved(const BWindow* source, BPoint pointer);
     // Drops the message at a point of the screen and ends the drag.
     static void Drop(const BWindow* source, BPoint pointer);
+    // A move or a release that reached the image's window, at a point of the screen: posted to
+    // the window the drag started in, as if it had been its own.
+    static void HandOn(const BMessage& mouse_message, BPoint pointer);
 
 private:
     struct Drag;

@@ -484,7 +484,7 @@ TEST_F(KeptChangesTest, TheNextStartOffersThemAndOpensThemExactly) {
     EXPECT_EQ(application->channels, 2);
     EXPECT_TRUE(application->changed);
     EXPECT_FALSE(application->has_file);
-    EXPECT_EQ(application->title, "Vexo - tone.wav");
+    EXPECT_EQ(application->title, "Vexo - *tone.wav") << "the kept changes are not saved";
     application.reset();
     EXPECT_EQ(Kept(), std::vector<std::string>{});
 }
@@ -499,7 +499,7 @@ TEST_F(KeptChangesTest, EachIsOfferedOnceAndDiscardRemovesIt) {
     const std::string opened = offered[1].substr(0, offered[1].find('|'));
     EXPECT_EQ(offered[0].substr(0, offered[0].find('|')),
               opened == "first.wav" ? "second.wav" : "first.wav");
-    EXPECT_EQ(application->title, "Vexo - " + opened);
+    EXPECT_EQ(application->title, "Vexo - *" + opened);
     EXPECT_EQ(Bits(application->samples), Bits(ChangedSamples()));
     application.reset();
     EXPECT_EQ(Kept(), std::vector<std::string>{});

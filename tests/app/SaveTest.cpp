@@ -188,7 +188,7 @@ TEST_F(SaveTest, ASelectionIsWrittenWholeInPiecesOfTheBufferAndRenamesOnlyFromTh
     }
     EXPECT_EQ(SamplesOf<int16>(ReadSound(folder.File("middle.wav")).bytes), expected);
     ASSERT_TRUE(Save("start.wav", 0, 0));
-    EXPECT_EQ(WindowTitle(), "Vexo - start.wav");
+    EXPECT_EQ(WindowTitle(), "Vexo - *start.wav") << "renamed, still with unsaved changes";
     EXPECT_EQ(ReadSound(folder.File("start.wav")).frames, 1);
 }
 

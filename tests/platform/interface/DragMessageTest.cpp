@@ -1,6 +1,8 @@
 #include <WindowDriver.h>
 
 #include <Bitmap.h>
+#include <HeadlessDisplay.h>
+#include <LooperRegistry.h>
 #include <View.h>
 #include <Window.h>
 
@@ -141,6 +143,45 @@ TEST_F(DragMessageTest, ADraggedBitmapIsHeldAtItsOffset) {
     source.InWindow([&] {
         ASSERT_EQ(right->drops.size(), 1u);
         EXPECT_EQ(right->drops[0].offset, BPoint(6, 6));
+    });
+}
+
+// The image lies under the pointer, so a pause before the release can let the release land on
+// the image's own window. The drag once ignored it and went on following the pointer.
+TEST_F(DragMessageTest, AReleaseOverTheImageEndsTheDragThere) {
+    auto* display = static_cast<HeadlessDisplay*>(DisplayServer::Get());
+    display->SetMouse(BPoint(130, 120), B_PRIMARY_MOUSE_BUTTON);
+    source.Mouse(B_MOUSE_DOWN, BPoint(20, 20));
+    source.Mouse(B_MOUSE_MOVED, BPoint(30, 20));
+    display->SetMouse(BPoint(0, 0), 0);
+    BWindow* image_window = nullptr;
+    const LooperRegistry& registry = LooperRegistry::Default();
+    for (int32 index = 0; BLooper* looper = registry.LooperAt(index); index++) {
+        auto* window = dynamic_cast<BWindow*>(looper);
+        if (window == nullptr || window == source.window || !window->Lock())
+            continue;
+        if (window->FindView("drag image") != nullptr)
+            image_window = window;
+        window->Unlock();
+    }
+    ASSERT_NE(image_window, nullptr) << "the outline's window";
+    // The outline follows the pointer to the screen's (300, 150), 20 pixels below its top.
+    source.Mouse(B_MOUSE_MOVED, BPoint(200, 50));
+    BMessage release = MouseMessage(B_MOUSE_UP, BPoint(0, 20), 0);
+    release.AddPoint("screen_where", BPoint(300, 150));
+    image_window->PostMessage(&release);
+    ASSERT_TRUE(image_window->WaitUntilIdle(WindowDriver::kTimeout));
+    ASSERT_TRUE(source.window->WaitUntilIdle(WindowDriver::kTimeout));
+    source.InWindow([&] {
+        ASSERT_EQ(right->drops.size(), 1u) << "dropped where the release was";
+        EXPECT_EQ(right->drops[0].point, BPoint(300, 150));
+        EXPECT_EQ(left->mouse_ups, 1) << "the view that started the drag sees the release";
+    });
+    source.Mouse(B_MOUSE_DOWN, BPoint(200, 50));
+    source.Mouse(B_MOUSE_UP, BPoint(200, 50));
+    source.InWindow([&] {
+        EXPECT_EQ(right->drops.size(), 1u) << "the next click is a click";
+        EXPECT_EQ(right->mouse_ups, 1);
     });
 }
 
