@@ -248,6 +248,22 @@ void BApplication::SetPulseRate(bigtime_t rate) {
         StartPulse();
 }
 
+std::string BApplication::NameForUser() {
+    if (be_app == nullptr)
+        return program_invocation_short_name;
+    // The subtype; a vendor's signature ("x-vnd.Vendor-Name") names the vendor first.
+    std::string name = be_app->signature.substr(be_app->signature.find('/') + 1);
+    constexpr char kVendorPrefix[] = "x-vnd.";
+    constexpr size_t kVendorPrefixLength = sizeof(kVendorPrefix) - 1;
+    if (strncasecmp(name.c_str(), kVendorPrefix, kVendorPrefixLength) == 0) {
+        name.erase(0, kVendorPrefixLength);
+        const size_t vendor_end = name.find('-');
+        if (vendor_end != std::string::npos && vendor_end + 1 < name.size())
+            name.erase(0, vendor_end + 1);
+    }
+    return name;
+}
+
 status_t BApplication::GetAppInfo(app_info* info) const {
     if (info == nullptr)
         return B_BAD_VALUE;

@@ -53,6 +53,10 @@ public:
     bool IsLaunching() const { return launching.load(); }
     status_t GetAppInfo(app_info* info) const;
     const char* Signature() const { return signature.c_str(); }
+    // The name the user knows the running program by, for the titles of its windows: the
+    // application's name in its signature ("application/x-vnd.Vexo-Vexo" gives "Vexo"), or the
+    // executable's name while no application exists.
+    static std::string NameForUser();
 
     // The other loopers of the process in the order they were made; the windows are among them.
     // A looper returned here may quit at any time: lock it before use.

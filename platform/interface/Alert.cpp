@@ -4,6 +4,8 @@
 #include <CallingWindow.h>
 #include <Screen.h>
 
+#include <Application.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -17,11 +19,18 @@ constexpr float kButtonMinWidth = 75;
 constexpr float kButtonGap = 10;
 constexpr float kButtonPadding = 20;
 
+// Alerts are made without a title, which a window manager would show as a nameless window's:
+// the title bar names the program instead.
+std::string TitleOrName(const char* title) {
+    return title != nullptr && title[0] != '\0' ? title : BApplication::NameForUser();
+}
+
 } // namespace
 
 BAlert::BAlert(const char* title, const char* alert_text, const char* button0, const char* button1,
                const char* button2, button_width, alert_type type)
-    : BWindow(BRect(0, 0, kWidth - 1, 99), title, B_MODAL_WINDOW_LOOK, B_MODAL_APP_WINDOW_FEEL,
+    : BWindow(BRect(0, 0, kWidth - 1, 99), TitleOrName(title).c_str(), B_MODAL_WINDOW_LOOK,
+              B_MODAL_APP_WINDOW_FEEL,
               B_NOT_RESIZABLE | B_NOT_ZOOMABLE | B_NOT_CLOSABLE | B_ASYNCHRONOUS_CONTROLS),
       text(alert_text != nullptr ? alert_text : ""), type(type) {
     for (const char* label : {button0, button1, button2}) {

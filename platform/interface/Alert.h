@@ -30,6 +30,8 @@ class AlertView;
 // was given Escape as its shortcut). Go() shows the
 // alert and waits for the user's choice; Go(invoker) returns at once and the invoker's message
 // later carries the choice in the int32 field "which". Either way the alert quits itself.
+// An alert made without a title is titled with the program's name (BApplication::NameForUser),
+// which a window manager shows.
 class BAlert : public BWindow {
 public:
     BAlert(const char* title, const char* text, const char* button0, const char* button1 = nullptr,

@@ -31,8 +31,9 @@ enum : uint32 {
 // and hand it the changed rectangles of their back buffer to present. The display posts the user's
 // input to a window's messenger as the platform's messages, in window coordinates:
 // B_MOUSE_DOWN / B_MOUSE_UP / B_MOUSE_MOVED ("where", "screen_where", "buttons", "modifiers",
-// "clicks", "when"), B_MOUSE_WHEEL_CHANGED ("be:wheel_delta_y"), B_KEY_DOWN / B_KEY_UP ("key",
-// "modifiers", "raw_char", "bytes", "when"), B_QUIT_REQUESTED for the close box,
+// "clicks", "when"), B_MOUSE_WHEEL_CHANGED ("be:wheel_delta_y", "be:wheel_delta_x": one message
+// per notch of one axis), B_KEY_DOWN / B_KEY_UP ("key", "modifiers", "raw_char", "bytes",
+// "when"), B_QUIT_REQUESTED for the close box,
 // B_WINDOW_RESIZED ("width", "height" of the new bounds), B_WINDOW_MOVED ("where"),
 // B_WINDOW_ACTIVATED ("active"), B_SIMPLE_DATA ("refs", "_drop_point_") for dropped files, and
 // NATIVE_WINDOW_EXPOSED.
@@ -60,6 +61,8 @@ public:
     virtual void DestroyWindow(native_window_id window) = 0;
     virtual void ShowWindow(native_window_id window) = 0;
     virtual void HideWindow(native_window_id window) = 0;
+    // Raises the window and gives it the input focus: what activating a window asks of the
+    // display. A window that cannot take the focus yet (shown a moment ago) takes it once it can.
     virtual void RaiseWindow(native_window_id window) = 0;
     virtual void MoveWindow(native_window_id window, BPoint screen_left_top) = 0;
     virtual void ResizeWindow(native_window_id window, int32 width, int32 height) = 0;

@@ -43,11 +43,6 @@ int ToPixel(float coordinate) {
     return int(std::lround(coordinate));
 }
 
-bool IsResizable(uint32 flags) {
-    const uint32 both_ways = B_NOT_H_RESIZABLE | B_NOT_V_RESIZABLE;
-    return (flags & B_NOT_RESIZABLE) == 0 && (flags & both_ways) != both_ways;
-}
-
 Uint32 NativeFlags(const NativeWindowSpec& description) {
     const bool no_border = description.look == B_NO_BORDER_WINDOW_LOOK;
     const bool avoids_focus = (description.flags & B_AVOID_FOCUS) != 0;
@@ -62,7 +57,7 @@ Uint32 NativeFlags(const NativeWindowSpec& description) {
         flags |= SDL_WINDOW_UTILITY;
     if (description.feel != B_NORMAL_WINDOW_FEEL)
         flags |= SDL_WINDOW_ALWAYS_ON_TOP;
-    if (IsResizable(description.flags))
+    if (SdlWindow::IsResizable(description.flags))
         flags |= SDL_WINDOW_RESIZABLE;
     return flags;
 }
@@ -190,6 +185,8 @@ void SdlDisplay::StartVideo() {
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    // The click that activates a window also acts, as on the platform: SDL would drop it.
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     // A display that is there but busy (many programs connecting at once) can refuse a
     // connection for a moment: try again a few times before giving up, but only when a display
     // is named at all.
@@ -386,11 +383,11 @@ void SdlDisplay::ShowWindow(native_window_id window) {
 }
 
 void SdlDisplay::HideWindow(native_window_id window) {
-    QueueForWindow(window, [](SdlWindow& native) { SDL_HideWindow(native.Native()); });
+    QueueForWindow(window, [](SdlWindow& native) { native.Hide(); });
 }
 
 void SdlDisplay::RaiseWindow(native_window_id window) {
-    QueueForWindow(window, [](SdlWindow& native) { SDL_RaiseWindow(native.Native()); });
+    QueueForWindow(window, [](SdlWindow& native) { native.Activate(); });
 }
 
 void SdlDisplay::MoveWindow(native_window_id window, BPoint screen_left_top) {

@@ -35,7 +35,13 @@ union SDL_Event;
 // window managers neither decorate nor focus. Floating and modal feels keep the window on top,
 // as far as the window manager allows; the floating look is a utility window. A window is
 // resizable unless B_NOT_RESIZABLE (or both B_NOT_H_RESIZABLE and B_NOT_V_RESIZABLE) is set.
-// The close box of a B_NOT_CLOSABLE window is ignored, since SDL cannot remove it.
+// On X11 the Motif hints also tell the window manager that a window that is not resizable, not
+// zoomable or not closable may not be resized, maximised or closed; the close box of a
+// B_NOT_CLOSABLE window is ignored all the same, for window managers that keep it.
+//
+// The click that activates a window acts at once, as on the platform (SDL would drop it). A
+// window being activated is raised and given the input focus, as soon as the window manager has
+// made it viewable when it has only just been shown.
 class SdlDisplay : public DisplayServer {
 public:
     SdlDisplay();

@@ -167,7 +167,11 @@ void SdlEventTranslator::TranslateWindowEvent(const SDL_WindowEvent& event) {
         window->Post(&message);
         break;
     }
+    case SDL_WINDOWEVENT_SHOWN:
+        window->TakeWantedFocus();
+        break;
     case SDL_WINDOWEVENT_EXPOSED: {
+        window->TakeWantedFocus();
         // The staging image holds everything presented so far, so the window is whole again
         // before its looper has even seen the message.
         window->ShowStaged(true);
@@ -319,20 +323,29 @@ void SdlEventTranslator::TranslateWheel(const SDL_MouseWheelEvent& event) {
     SdlWindow* window = SdlWindow::FromSdlId(event.windowID);
     if (window == nullptr)
         return;
-    // SDL counts away from the user as positive; the platform counts towards the user, one
-    // message of exactly 1.0 per notch. Smooth wheels add up to whole notches.
-    float delta = event.preciseY != 0 ? event.preciseY : float(event.y);
-    if (event.direction == SDL_MOUSEWHEEL_FLIPPED)
-        delta = -delta;
-    wheel_rest = std::clamp(wheel_rest - delta, -kMostNotches, kMostNotches);
-    while (wheel_rest >= 1 || wheel_rest <= -1) {
-        const float notch = wheel_rest > 0 ? 1.0f : -1.0f;
-        wheel_rest -= notch;
+    // SDL counts away from the user and to the right as positive; the platform counts towards
+    // the user and to the right. A flipped wheel ("natural" scrolling) reports both the other
+    // way round.
+    const float flip = event.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
+    const float away = event.preciseY != 0 ? event.preciseY : float(event.y);
+    const float right = event.preciseX != 0 ? event.preciseX : float(event.x);
+    SendNotches(*window, WheelAxis::Vertical, -flip * away);
+    SendNotches(*window, WheelAxis::Horizontal, flip * right);
+}
+
+// One message of exactly 1.0 per notch, for one axis at a time; smooth wheels and touchpads
+// add up to whole notches, each axis on its own.
+void SdlEventTranslator::SendNotches(SdlWindow& window, WheelAxis axis, float amount) {
+    float& rest = axis == WheelAxis::Vertical ? wheel_rest_y : wheel_rest_x;
+    rest = std::clamp(rest + amount, -kMostNotches, kMostNotches);
+    while (rest >= 1 || rest <= -1) {
+        const float notch = rest > 0 ? 1.0f : -1.0f;
+        rest -= notch;
         BMessage message(B_MOUSE_WHEEL_CHANGED);
         message.AddInt64("when", system_time());
-        message.AddFloat("be:wheel_delta_x", 0.0f);
-        message.AddFloat("be:wheel_delta_y", notch);
-        window->Post(&message);
+        message.AddFloat("be:wheel_delta_x", axis == WheelAxis::Horizontal ? notch : 0.0f);
+        message.AddFloat("be:wheel_delta_y", axis == WheelAxis::Vertical ? notch : 0.0f);
+        window.Post(&message);
     }
 }
 

@@ -39,6 +39,8 @@ public:
     uint32 Modifiers() const { return modifiers.load(std::memory_order_relaxed); }
 
 private:
+    enum class WheelAxis { Vertical, Horizontal };
+
     struct PendingKey {
         uint32 sdl_window = 0;
         SDL_Keysym keysym{};
@@ -55,6 +57,7 @@ private:
     void TranslateButton(const SDL_MouseButtonEvent& event);
     void TranslateWheel(const SDL_MouseWheelEvent& event);
     void TranslateDrop(const SDL_DropEvent& event);
+    void SendNotches(SdlWindow& window, WheelAxis axis, float amount);
 
     void SendPendingKey(const std::string* text);
     void SendKey(uint32 what, uint32 sdl_window, const SdlKeyboard::Key& key, uint32 key_modifiers,
@@ -74,7 +77,9 @@ private:
     // The bytes each pressed key typed, so that its key-up message carries the same.
     std::map<SDL_Scancode, std::string> typed;
     uint32 held_buttons = 0;
-    float wheel_rest = 0;
+    // What each axis has turned short of a whole notch, in the platform's direction.
+    float wheel_rest_y = 0;
+    float wheel_rest_x = 0;
     std::optional<BMessage> pending_drop;
 
     mutable std::mutex pointer_lock;

@@ -16,8 +16,13 @@ struct SDL_Cursor;
 // is shared with the presenting threads.
 class SdlWindow {
 public:
+    // On X11 the window manager also learns what the flags forbid: resizing, maximising and
+    // closing (see TellWindowManagerFunctions).
     SdlWindow(SDL_Window* native, BMessenger events, uint32 flags,
               std::shared_ptr<SdlStagingImage> staging);
+
+    // Whether the platform's flags let the user change a window's size.
+    static bool IsResizable(uint32 flags);
 
     // The window an SDL event names, or null when it is none of ours (or gone).
     static SdlWindow* FromSdlId(uint32 sdl_id);
@@ -25,6 +30,13 @@ public:
     SDL_Window* Native() const { return native.get(); }
     void Post(BMessage* message) const;
     bool IsClosable() const;
+
+    // Raises the window and gives it the input focus. X11 hands the focus only to a window that
+    // is viewable, which a window shown a moment ago may not be yet: then the window takes it
+    // as soon as it is shown or exposed (TakeWantedFocus), unless it is hidden first.
+    void Activate();
+    void TakeWantedFocus();
+    void Hide();
     // The top left of the content area on the screen.
     BPoint ScreenOrigin() const;
 
@@ -45,10 +57,15 @@ private:
         void operator()(SDL_Window* window) const;
     };
 
+    bool IsX11() const;
+    bool CanTakeFocus() const;
+    void TellWindowManagerFunctions() const;
+
     std::unique_ptr<SDL_Window, NativeDeleter> native;
     BMessenger events;
     uint32 flags = 0;
     std::shared_ptr<SdlStagingImage> staging;
     BPoint last_pointer;
     SDL_Cursor* cursor = nullptr;
+    bool focus_wanted = false;
 };
