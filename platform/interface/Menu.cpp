@@ -2,6 +2,7 @@
 
 #include <MenuLook.h>
 #include <MenuTracker.h>
+#include <SdlKeyboard.h>
 #include <SeparatorItem.h>
 #include <Window.h>
 
@@ -11,10 +12,30 @@
 namespace {
 
 constexpr float kMinimumColumnWidth = 20;
-constexpr uint32 kShortcutModifiers = B_SHIFT_KEY | B_COMMAND_KEY | B_CONTROL_KEY | B_OPTION_KEY;
 
 char UpperCase(char key) {
     return key >= 'a' && key <= 'z' ? char(key - 'a' + 'A') : key;
+}
+
+bool HasShortcutKey(const BMenuItem& item, char key) {
+    char item_key = item.Shortcut();
+    return key != 0 && item_key != 0 && UpperCase(item_key) == UpperCase(key);
+}
+
+// The letters of the Latin-1 range, in lower case; 0 for any other character.
+uint32 LowerCaseLetter(uint32 character) {
+    bool upper = (character >= 'A' && character <= 'Z') ||
+                 (character >= 0xc0 && character <= 0xde && character != 0xd7);
+    if (upper)
+        return character + 0x20;
+    bool lower = (character >= 'a' && character <= 'z') ||
+                 (character >= 0xdf && character <= 0xff && character != 0xf7);
+    return lower ? character : 0;
+}
+
+// How many bytes the UTF-8 character starting with this byte takes.
+size_t CharacterLength(unsigned char lead) {
+    return lead >= 0xf0 ? 4 : lead >= 0xe0 ? 3 : lead >= 0xc0 ? 2 : 1;
 }
 
 } // namespace
@@ -77,6 +98,7 @@ BMenuItem* BMenu::RemoveItem(int32 index) {
         return nullptr;
     items.erase(items.begin() + index);
     item->menu = nullptr;
+    item->mnemonic = {};
     ItemsChanged();
     return item;
 }
@@ -138,14 +160,37 @@ BMenuItem* BMenu::FindItem(uint32 command) const {
 }
 
 BMenuItem* BMenu::FindShortcut(char key, uint32 modifiers) const {
-    if (key == 0)
-        return nullptr;
     return FindItemWhere([key, modifiers](const BMenuItem& item) {
         uint32 item_modifiers = 0;
-        char item_key = item.Shortcut(&item_modifiers);
-        return item_key != 0 && UpperCase(item_key) == UpperCase(key) &&
+        item.Shortcut(&item_modifiers);
+        return HasShortcutKey(item, key) &&
                (item_modifiers & kShortcutModifiers) == (modifiers & kShortcutModifiers);
     });
+}
+
+BMenuItem* BMenu::FindShortcutKey(char key, uint32 held) const {
+    return FindItemWhere([key, held](const BMenuItem& item) {
+        uint32 item_modifiers = 0;
+        item.Shortcut(&item_modifiers);
+        return HasShortcutKey(item, key) && (item_modifiers & held) == held;
+    });
+}
+
+int32 BMenu::IndexOfMnemonic(uint32 letter) const {
+    auto found = std::find_if(items.begin(), items.end(), [letter](const BMenuItem* item) {
+        return letter != 0 && item->Mnemonic() == letter;
+    });
+    return found != items.end() ? int32(found - items.begin()) : -1;
+}
+
+uint32 BMenu::LetterOf(const BMessage* message) {
+    const char* bytes = nullptr;
+    int32 raw_char = 0;
+    if (message->FindString("bytes", &bytes) == B_OK && bytes[0] != '\0')
+        raw_char = SdlKeyboard::FirstCodePoint(bytes);
+    else
+        message->FindInt32("raw_char", &raw_char);
+    return raw_char > 0 ? LowerCaseLetter(uint32(raw_char)) : 0;
 }
 
 BMenuItem* BMenu::FindMarked() const {
@@ -258,6 +303,7 @@ float BMenu::RowHeight() const {
 }
 
 void BMenu::LayoutItems() {
+    ChooseMnemonics();
     if (layout == B_ITEMS_IN_ROW) {
         const float border = MenuLook::kBorder;
         float height = RowHeight();
@@ -286,4 +332,25 @@ void BMenu::LayoutItems() {
     }
     preferred_width = right + border;
     preferred_height = y + border - 1;
+}
+
+// Every item underlines the first letter of its label that no item before it has taken, so
+// that the letters follow the labels of any language.
+void BMenu::ChooseMnemonics() {
+    std::vector<uint32> taken;
+    for (BMenuItem* item : items) {
+        item->mnemonic = {};
+        const std::string& label = item->label;
+        for (size_t offset = 0; offset < label.size();) {
+            size_t length = CharacterLength(static_cast<unsigned char>(label[offset]));
+            uint32 letter = LowerCaseLetter(
+                uint32(SdlKeyboard::FirstCodePoint(label.substr(offset, length).c_str())));
+            if (letter != 0 && std::find(taken.begin(), taken.end(), letter) == taken.end()) {
+                item->mnemonic = {letter, offset, length};
+                taken.push_back(letter);
+                break;
+            }
+            offset += length;
+        }
+    }
 }

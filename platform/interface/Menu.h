@@ -1,5 +1,6 @@
 #pragma once
 
+#include <InterfaceDefs.h>
 #include <MenuItem.h>
 #include <Messenger.h>
 #include <View.h>
@@ -21,6 +22,10 @@ class MenuTracker;
 // shown from: change them under that window's lock; an open menu shows every change at once.
 class BMenu : public BView {
 public:
+    // The modifiers a shortcut is made of; lock keys and the sides of a modifier do not count.
+    static constexpr uint32 kShortcutModifiers =
+        B_SHIFT_KEY | B_COMMAND_KEY | B_CONTROL_KEY | B_OPTION_KEY;
+
     // Matrix layouts are shown as columns.
     explicit BMenu(const char* name, menu_layout layout = B_ITEMS_IN_COLUMN);
     ~BMenu() override;
@@ -67,6 +72,15 @@ public:
     // The first item of this menu or its submenus whose shortcut is `key` with exactly these
     // modifiers, letters in either case, enabled or not; null when there is none.
     BMenuItem* FindShortcut(char key, uint32 modifiers) const;
+    // The first item of this menu or its submenus whose shortcut is `key`, letters in either
+    // case, with modifiers that include `held`.
+    BMenuItem* FindShortcutKey(char key, uint32 held) const;
+    // The item whose label has `letter` underlined (its mnemonic), or −1. Each item underlines
+    // the first letter of its label that no item before it has, in either case.
+    int32 IndexOfMnemonic(uint32 letter) const;
+    // The letter a key message types, in lower case, as mnemonics are matched; 0 for a key that
+    // types no letter.
+    static uint32 LetterOf(const BMessage* key_message);
     // The item under a point of the menu's coordinates, or −1: by row in a column, by column in
     // a row.
     int32 IndexAt(BPoint point) const;
@@ -92,6 +106,7 @@ private:
     friend class MenuTracker;
 
     void LayoutItems();
+    void ChooseMnemonics();
     void ItemMarked(BMenuItem* item);
     void UpdateSuperitemLabel();
     BMenuItem* FindItemWhere(const std::function<bool(const BMenuItem&)>& matches) const;

@@ -39,6 +39,38 @@ int32 FirstOpenable(const BMenu* menu) {
     return -1;
 }
 
+bool AnyShortcutUses(BWindow* window, char key, uint32 held) {
+    for (BMenuBar* bar : BarsOf(window)) {
+        if (bar->FindShortcutKey(key, held) != nullptr)
+            return true;
+    }
+    return false;
+}
+
+constexpr char kF10Shortcut = B_F10_KEY + BMenuItem::kFunctionKeyOffset;
+
+// The title a key opens: the first for F10 or Command+Escape, the one whose letter it is with
+// Alt; −1 for a key that opens none.
+int32 KeyedTitle(BWindow* window, BMenuBar* bar, const BMessage* message) {
+    int32 held = 0;
+    int32 raw_char = 0;
+    int32 key_number = 0;
+    message->FindInt32("modifiers", &held);
+    message->FindInt32("raw_char", &raw_char);
+    message->FindInt32("key", &key_number);
+    uint32 modifiers = uint32(held) & BMenu::kShortcutModifiers;
+    if (modifiers == B_COMMAND_KEY && raw_char == B_ESCAPE)
+        return FirstOpenable(bar);
+    if (modifiers == 0 && raw_char == B_FUNCTION_KEY && key_number == B_F10_KEY)
+        return AnyShortcutUses(window, kF10Shortcut, 0) ? -1 : FirstOpenable(bar);
+    uint32 letter = BMenu::LetterOf(message);
+    if (modifiers != B_CONTROL_KEY || letter == 0)
+        return -1;
+    if (letter < 0x80 && AnyShortcutUses(window, char(letter), B_CONTROL_KEY))
+        return -1;
+    return bar->IndexOfMnemonic(letter);
+}
+
 } // namespace
 
 BMenuBar::BMenuBar(BRect frame, const char* name, uint32 resizing_mode, menu_layout layout,
@@ -70,8 +102,13 @@ void BMenuBar::DetachedFromWindow() {
 }
 
 void BMenuBar::Draw(BRect) {
-    for (int32 index = 0; BMenuItem* item = ItemAt(index); index++)
-        MenuLook::DrawEntry(this, MenuLook::EntryOf(*item), index == open_index, B_ITEMS_IN_ROW);
+    bool keyed = Window() != nullptr && Window()->KeyMenuBar() == this;
+    for (int32 index = 0; BMenuItem* item = ItemAt(index); index++) {
+        MenuEntry entry = MenuLook::EntryOf(*item);
+        if (!keyed)
+            entry.mnemonic_length = 0;
+        MenuLook::DrawEntry(this, entry, index == open_index, B_ITEMS_IN_ROW);
+    }
     MenuLook::DrawBevel(this, Bounds());
 }
 
@@ -92,11 +129,6 @@ bool BMenuBar::InvokeShortcut(BWindow* window, BMessage* message) {
         !(key_modifiers & B_COMMAND_KEY))
         return false;
     char key = KeyOf(message);
-    BMenuBar* key_bar = window->KeyMenuBar();
-    if (key == B_ESCAPE && key_bar != nullptr && FirstOpenable(key_bar) >= 0) {
-        MenuTracker::OpenBarMenu(key_bar, FirstOpenable(key_bar), true);
-        return true;
-    }
     for (BMenuBar* bar : BarsOf(window)) {
         BMenuItem* item = bar->FindShortcut(key, uint32(key_modifiers));
         if (item == nullptr)
@@ -106,6 +138,18 @@ bool BMenuBar::InvokeShortcut(BWindow* window, BMessage* message) {
         return true;
     }
     return false;
+}
+
+bool BMenuBar::OpenFromKeyboard(BWindow* window, BMessage* message) {
+    BMenuBar* bar = window->KeyMenuBar();
+    if (message->what != B_KEY_DOWN || bar == nullptr)
+        return false;
+    int32 title = KeyedTitle(window, bar, message);
+    BMenuItem* item = bar->ItemAt(title);
+    if (item == nullptr || item->Submenu() == nullptr || !item->IsEnabled())
+        return false;
+    MenuTracker::OpenBarMenu(bar, title, true);
+    return true;
 }
 
 // The titles fill the bar's height.

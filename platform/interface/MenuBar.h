@@ -7,7 +7,8 @@ class BWindow;
 // The row of menu titles along the top of a window. Clicking a title opens its menu below it;
 // with a menu open, moving onto another title opens that one's instead. Command-key shortcuts
 // of the items of every menu bar in a window work whether the window has a key menu bar or not;
-// only the key menu bar opens from the keyboard (Command+Escape).
+// only the key menu bar opens from the keyboard, and only its titles show their underlined
+// letters: F10 (or Command+Escape) opens its first menu, Alt with a title's letter that menu.
 class BMenuBar : public BMenu {
 public:
     // With `resize_to_fit` the bar is one row of items high.
@@ -26,6 +27,9 @@ public:
     // the window. An enabled item with that shortcut is invoked; a disabled one takes the key
     // and does nothing.
     static bool InvokeShortcut(BWindow* window, BMessage* key_message);
+    // For the window's key handling: true when a key opens the window's key menu bar. F10 and
+    // Alt with a letter are left to the window when a shortcut of its menus uses them.
+    static bool OpenFromKeyboard(BWindow* window, BMessage* key_message);
 
 protected:
     float RowHeight() const override;

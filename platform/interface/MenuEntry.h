@@ -9,7 +9,10 @@
 struct MenuEntry {
     std::string label;
     std::string shortcut; // as shown, empty for none
-    BRect frame;          // in the menu's coordinates
+    // The underlined letter: where it stands in the label, in bytes; a length of 0 for none.
+    size_t mnemonic_offset = 0;
+    size_t mnemonic_length = 0;
+    BRect frame; // in the menu's coordinates
     bool separator = false;
     bool enabled = true;
     bool marked = false;

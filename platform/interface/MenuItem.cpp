@@ -78,6 +78,14 @@ char BMenuItem::Shortcut(uint32* shortcut_modifiers) const {
     return shortcut;
 }
 
+uint32 BMenuItem::Mnemonic(size_t* offset, size_t* length) const {
+    if (offset != nullptr)
+        *offset = mnemonic.offset;
+    if (length != nullptr)
+        *length = mnemonic.length;
+    return mnemonic.letter;
+}
+
 status_t BMenuItem::Invoke(BMessage* message) {
     BMessage* original = message != nullptr ? message : Message();
     if (original == nullptr)

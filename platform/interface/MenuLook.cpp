@@ -5,6 +5,7 @@
 #include <SeparatorItem.h>
 #include <View.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -89,6 +90,19 @@ void DrawCheckMark(BView* view, BRect frame) {
     }
 }
 
+// The label with its mnemonic underlined just below the baseline, under the letter's own width.
+void DrawLabel(BView* view, const MenuEntry& entry, BPoint where) {
+    view->DrawString(entry.label.c_str(), where);
+    if (entry.mnemonic_length == 0)
+        return;
+    std::string before = entry.label.substr(0, entry.mnemonic_offset);
+    std::string letter = entry.label.substr(entry.mnemonic_offset, entry.mnemonic_length);
+    float left = where.x + std::round(be_plain_font->StringWidth(before.c_str()));
+    float width = std::round(be_plain_font->StringWidth(letter.c_str()));
+    view->StrokeLine(BPoint(left, where.y + 1),
+                     BPoint(left + std::max(width, 1.0f) - 1, where.y + 1));
+}
+
 void DrawSubmenuArrow(BView* view, BRect frame) {
     float middle = frame.top + std::floor(frame.Height() / 2);
     float right = frame.right - kRightPadding + kArrowWidth / 2;
@@ -130,6 +144,7 @@ MenuEntry MenuLook::EntryOf(const BMenuItem& item) {
     uint32 modifiers = 0;
     char key = item.Shortcut(&modifiers);
     entry.shortcut = ShortcutText(key, modifiers);
+    item.Mnemonic(&entry.mnemonic_offset, &entry.mnemonic_length);
     entry.frame = item.Frame();
     entry.enabled = item.IsEnabled();
     entry.marked = item.IsMarked();
@@ -142,11 +157,18 @@ std::string MenuLook::ShortcutText(char key, uint32 modifiers) {
     if (key_text.empty())
         return key_text;
     std::string text;
+    for (const std::string& name : ModifierNames(modifiers))
+        text += name + "+";
+    return text + key_text;
+}
+
+std::vector<std::string> MenuLook::ModifierNames(uint32 modifiers) {
+    std::vector<std::string> names;
     for (const ModifierName& named : kModifierNames) {
         if (modifiers & named.modifier)
-            text += std::string(named.name) + "+";
+            names.push_back(named.name);
     }
-    return text + key_text;
+    return names;
 }
 
 float MenuLook::Baseline(BRect rect) {
@@ -170,12 +192,12 @@ void MenuLook::DrawEntry(BView* view, const MenuEntry& entry, bool highlighted,
     view->SetHighColor(TextColor(entry, lit));
     float baseline = Baseline(entry.frame);
     if (layout == B_ITEMS_IN_ROW) {
-        view->DrawString(entry.label.c_str(), BPoint(entry.frame.left + kTitlePadding, baseline));
+        DrawLabel(view, entry, BPoint(entry.frame.left + kTitlePadding, baseline));
         return;
     }
     if (entry.marked)
         DrawCheckMark(view, entry.frame);
-    view->DrawString(entry.label.c_str(), BPoint(entry.frame.left + kLabelLeft, baseline));
+    DrawLabel(view, entry, BPoint(entry.frame.left + kLabelLeft, baseline));
     float right = entry.frame.right - kRightPadding;
     if (entry.submenu) {
         DrawSubmenuArrow(view, entry.frame);

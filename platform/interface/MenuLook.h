@@ -4,6 +4,7 @@
 #include <MenuEntry.h>
 
 #include <string>
+#include <vector>
 
 class BView;
 
@@ -26,6 +27,8 @@ public:
     static MenuEntry EntryOf(const BMenuItem& item);
     // The modifiers by name, then the key: "Ctrl+Shift+S". Empty for no key.
     static std::string ShortcutText(char key, uint32 modifiers);
+    // The names of the modifiers in the mask, in the order a shortcut shows them.
+    static std::vector<std::string> ModifierNames(uint32 modifiers);
 
     static void DrawEntry(BView* view, const MenuEntry& entry, bool highlighted,
                           menu_layout layout);

@@ -82,9 +82,10 @@ void MenuTracker::OpenBarMenu(BMenuBar* bar, int32 index, bool select_first) {
     chain->owner = bar->Window();
     Start(chain);
     chain->PushLevel(Level(bar, BRect()));
-    chain->SwitchTitle(index);
-    if (select_first && chain->levels.size() > 1)
-        chain->Select(1, chain->NextSelectable(chain->levels[1], 1));
+    if (select_first)
+        chain->OpenTitle(index);
+    else
+        chain->SwitchTitle(index);
 }
 
 void MenuTracker::OpenFieldMenu(BMenuField* field, BRect button) {
@@ -332,15 +333,19 @@ void MenuTracker::SwitchTitle(int32 title) {
     OpenLevel(item->Submenu(), BPoint(frame.left, bottom + 1), 0, std::nullopt);
 }
 
+// As the keyboard opens a title: its menu's first item is selected.
+void MenuTracker::OpenTitle(int32 title) {
+    SwitchTitle(title);
+    if (levels.size() > 1)
+        Select(1, NextSelectable(levels[1], 1));
+}
+
 void MenuTracker::StepTitle(int32 step) {
     if (bar == nullptr)
         return;
     int32 title = NextSelectable(levels[0], step);
-    if (title < 0 || title == levels[0].selected)
-        return;
-    SwitchTitle(title);
-    if (levels.size() > 1)
-        Select(1, NextSelectable(levels[1], 1));
+    if (title >= 0 && title != levels[0].selected)
+        OpenTitle(title);
 }
 
 // The next item that can be selected, going round; from no selection the first (or last).
@@ -415,7 +420,7 @@ void MenuTracker::MessageReceived(BMessage* message) {
             PointerAt(message->what, screen);
         break;
     case B_KEY_DOWN:
-        KeyPressed(KeyOf(message));
+        KeyPressed(message);
         break;
     case kRefresh:
         refresh_posted = false;
@@ -502,39 +507,74 @@ void MenuTracker::Hover(size_t depth, int32 index) {
         OpenSubmenu(depth);
 }
 
-void MenuTracker::KeyPressed(char key) {
+// Escape closes the deepest menu, and the last one closes the chain. A letter chooses the item
+// of the deepest menu that underlines it; with Alt, one of the bar's titles when that menu has
+// none.
+void MenuTracker::KeyPressed(const BMessage* message) {
     size_t depth = levels.size() - 1;
     const Level& level = levels[depth];
     BMenuItem* selected = level.menu->ItemAt(level.selected);
+    char key = KeyOf(message);
     switch (key) {
     case B_ESCAPE:
-        Finish(nullptr);
-        break;
+        if (depth > FirstColumn())
+            CloseAbove(int32(depth) - 1);
+        else
+            Finish(nullptr);
+        return;
     case B_DOWN_ARROW:
     case B_UP_ARROW:
         if (level.window != nullptr)
             Select(depth, NextSelectable(level, key == B_DOWN_ARROW ? 1 : -1));
-        break;
+        return;
     case B_RIGHT_ARROW:
         if (!OpenSelectedSubmenu(depth))
             StepTitle(1);
-        break;
+        return;
     case B_LEFT_ARROW:
         if (depth > FirstColumn())
             CloseAbove(int32(depth) - 1);
         else
             StepTitle(-1);
-        break;
+        return;
     case B_RETURN:
     case B_SPACE:
         if (Choosable(selected))
             Finish(selected);
         else
             OpenSelectedSubmenu(depth);
-        break;
+        return;
     default:
         break;
     }
+    int32 modifiers = 0;
+    message->FindInt32("modifiers", &modifiers);
+    uint32 letter = BMenu::LetterOf(message);
+    if (letter == 0 || (uint32(modifiers) & (B_COMMAND_KEY | B_OPTION_KEY)) != 0)
+        return;
+    if (!ChooseByLetter(depth, letter) && (modifiers & B_CONTROL_KEY) != 0 && bar != nullptr)
+        ChooseByLetter(0, letter);
+}
+
+// The item of the menu at `depth` that underlines the letter: an item is chosen, a submenu or a
+// bar's title opened; a disabled one takes the letter and does nothing.
+bool MenuTracker::ChooseByLetter(size_t depth, uint32 letter) {
+    int32 index = levels[depth].menu->IndexOfMnemonic(letter);
+    BMenuItem* item = levels[depth].menu->ItemAt(index);
+    if (item == nullptr)
+        return false;
+    if (depth < FirstColumn()) {
+        if (OpensSubmenu(item) && index != levels[0].selected)
+            OpenTitle(index);
+        return true;
+    }
+    if (OpensSubmenu(item)) {
+        Select(depth, index);
+        OpenSelectedSubmenu(depth);
+    } else if (Choosable(item)) {
+        Finish(item);
+    }
+    return true;
 }
 
 void MenuTracker::StartPolling() {

@@ -90,6 +90,7 @@ private:
     void OpenSubmenu(size_t depth);
     bool OpenSelectedSubmenu(size_t depth);
     void SwitchTitle(int32 title);
+    void OpenTitle(int32 title);
     void StepTitle(int32 step);
     int32 NextSelectable(const Level& level, int32 step) const;
     size_t FirstColumn() const { return bar != nullptr ? 1 : 0; }
@@ -101,7 +102,8 @@ private:
     void PointerInMenu(uint32 what, size_t depth, BPoint screen);
     void PointerOnBar(uint32 what, BPoint screen);
     void Hover(size_t depth, int32 index);
-    void KeyPressed(char key);
+    void KeyPressed(const BMessage* message);
+    bool ChooseByLetter(size_t depth, uint32 letter);
     void StartPolling();
     void Poll();
     void FocusChanged(bool gained);

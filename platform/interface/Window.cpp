@@ -151,10 +151,11 @@ void BWindow::DispatchMessage(BMessage* message, BHandler* handler) {
         return;
     if (IsInput(message->what) && handler == this) {
         // Open menus take the input, even where a modal window blocks it; Command keys go to
-        // the menu bars' shortcuts first.
+        // the menu bars' shortcuts first, then the keys that open the key menu bar to it.
         if (MenuTracker::TakesInput(this, message))
             return;
-        if (BlockedByModal() || BMenuBar::InvokeShortcut(this, message))
+        if (BlockedByModal() || BMenuBar::InvokeShortcut(this, message) ||
+            BMenuBar::OpenFromKeyboard(this, message))
             return;
         if (message->what == B_KEY_DOWN || message->what == B_KEY_UP ||
             message->what == B_UNMAPPED_KEY_DOWN || message->what == B_UNMAPPED_KEY_UP)
@@ -280,8 +281,7 @@ void BWindow::RouteMouse(BMessage* message) {
 
 // While a drag from this window is under way the views see the dragged message.
 void BWindow::DeliverMouseMoved(BView* view, BPoint window_where, uint32 transit) {
-    view->MouseMoved(view->ConvertFromWindow(window_where), transit,
-                     DragSession::MessageFor(this));
+    view->MouseMoved(view->ConvertFromWindow(window_where), transit, DragSession::MessageFor(this));
 }
 
 BPoint BWindow::ScreenPointOf(const BMessage* message, BPoint window_where) const {
@@ -559,4 +559,13 @@ void BWindow::SetMouseCapture(BView* view, bool capture) {
         mouse_capture = view;
     else if (mouse_capture == view)
         mouse_capture = nullptr;
+}
+
+// Only the key menu bar shows its titles' underlined letters.
+void BWindow::SetKeyMenuBar(BMenuBar* bar) {
+    for (BMenuBar* changed : {key_menu_bar, bar}) {
+        if (changed != nullptr)
+            changed->Invalidate();
+    }
+    key_menu_bar = bar;
 }

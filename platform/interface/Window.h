@@ -85,9 +85,10 @@ public:
     void Flush() const;
     void Sync() const;
 
-    // Menus: the key menu bar opens from the keyboard (Command+Escape); null for none. The
-    // shortcuts of every menu bar of the window work either way.
-    void SetKeyMenuBar(BMenuBar* bar) { key_menu_bar = bar; }
+    // Menus: the key menu bar opens from the keyboard (F10, Alt with a title's underlined
+    // letter, Command+Escape); null for none. The shortcuts of every menu bar of the window work
+    // either way.
+    void SetKeyMenuBar(BMenuBar* bar);
     BMenuBar* KeyMenuBar() const { return key_menu_bar; }
 
     // The window's pixels, for tests and for views that read them back.

@@ -124,6 +124,13 @@ void PostKey(BWindow* window, char key, const BLooper* blocked = nullptr) {
     Settle(blocked);
 }
 
+// Escape closes one open menu at a time.
+void CloseMenus() {
+    for (int level = 0; level < 5 && MenuTracker::IsOpen() && !OpenMenuWindows().empty(); level++)
+        PostKey(OpenMenuWindows().back(), B_ESCAPE);
+    Settle();
+}
+
 BPoint EntryMiddle(MenuWindow* window, int32 index) {
     return MiddleOf(ShownBy(window).entries.at(size_t(index)).frame);
 }
@@ -152,7 +159,9 @@ public:
             go_returned = true;
             return;
         }
-        received.push_back(Record(message));
+        // The keys' releases that reach the window say nothing of the menus.
+        if (message->what != B_KEY_UP)
+            received.push_back(Record(message));
         BWindow::MessageReceived(message);
     }
 
@@ -176,9 +185,7 @@ protected:
 
     void SetUp() override { ASSERT_TRUE(kHeadlessDisplay); }
     void TearDown() override {
-        if (MenuTracker::IsOpen() && !OpenMenuWindows().empty())
-            PostKey(OpenMenuWindows().back(), B_ESCAPE);
-        Settle();
+        CloseMenus();
         EXPECT_FALSE(MenuTracker::IsOpen()) << "every test closes its menus";
     }
 
@@ -388,6 +395,79 @@ TEST(MenuModel, ShortcutsMatchTheirKeyInEitherCaseWithExactlyTheirModifiers) {
     EXPECT_EQ(menu.FindShortcut('d', B_COMMAND_KEY), nullptr);
 }
 
+TEST(MenuModel, EachItemUnderlinesTheFirstLetterOfItsLabelThatNoItemBeforeItTook) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> labels;
+        std::vector<std::string> underlined; // empty for none
+    };
+    const Case cases[] = {
+        {"English titles",
+         {"File", "Edit", "Transform", "Analyze", "Help"},
+         {"F", "E", "T", "A", "H"}},
+        {"German titles",
+         {"Datei", "Bearbeiten", "Effekte", "Analyse", "Hilfe"},
+         {"D", "B", "E", "A", "H"}},
+        {"a clash takes the next free letter",
+         {"File", "Format", "Filter", "Fifo"},
+         {"F", "o", "i", ""}},
+        {"letters in either case, past digits and signs",
+         {"save", "1. Save as",
+          "\xc3\x96"
+          "ffnen",
+          "\xc3\xb6l", "Ordner", "--", ""},
+         {"s", "a", "\xc3\x96", "l", "O", "", ""}},
+    };
+    for (const Case& test_case : cases) {
+        SCOPED_TRACE(test_case.name);
+        BMenu menu("menu");
+        for (const std::string& label : test_case.labels)
+            menu.AddItem(Item(label.c_str(), kFirst));
+        menu.AddSeparatorItem();
+        for (size_t index = 0; index < test_case.labels.size(); index++) {
+            BMenuItem* item = menu.ItemAt(int32(index));
+            MenuEntry entry = MenuLook::EntryOf(*item);
+            EXPECT_EQ(entry.label.substr(entry.mnemonic_offset, entry.mnemonic_length),
+                      test_case.underlined[index])
+                << entry.label;
+            if (item->Mnemonic() != 0) {
+                EXPECT_EQ(menu.IndexOfMnemonic(item->Mnemonic()), int32(index)) << entry.label;
+            }
+        }
+        EXPECT_EQ(menu.ItemAt(menu.CountItems() - 1)->Mnemonic(), 0u) << "a separator has none";
+    }
+
+    BMenu menu("menu");
+    BMenuItem* save = Item("Save", kSave);
+    menu.AddItem(save);
+    menu.AddItem(Item("Send", kFirst));
+    EXPECT_EQ(menu.IndexOfMnemonic('e'), 1);
+    menu.RemoveItem(save);
+    EXPECT_EQ(save->Mnemonic(), 0u) << "an item out of a menu underlines nothing";
+    EXPECT_EQ(menu.IndexOfMnemonic('s'), 0) << "the letters follow the items left";
+    delete save;
+}
+
+TEST(MenuModel, AKeyMatchesMnemonicsByTheLetterItTypesInLowerCase) {
+    struct Case {
+        const char* bytes;
+        int32 raw_char;
+        uint32 letter;
+    };
+    const Case cases[] = {
+        {"e", 'e', 'e'},          {"E", 'e', 'e'},       {"\xc3\x96", 0xf6, 0xf6},
+        {"", 'Q', 'q'},           {"1", '1', 0},         {"\x10", B_FUNCTION_KEY, 0},
+        {"\xe2\x82\xac", 'e', 0}, {"\xc3\x97", 0xd7, 0},
+    };
+    for (const Case& test_case : cases) {
+        SCOPED_TRACE(test_case.bytes);
+        BMessage key(B_KEY_DOWN);
+        key.AddInt32("raw_char", test_case.raw_char);
+        key.AddString("bytes", test_case.bytes);
+        EXPECT_EQ(BMenu::LetterOf(&key), test_case.letter);
+    }
+}
+
 TEST(MenuModel, ColumnsStackTheirItemsAndRowsSpaceTitlesByTheirLabels) {
     BMenu column("column");
     column.AddItem(Item("A long label", kFirst, 'L'));
@@ -518,6 +598,10 @@ TEST_F(MenuBarTest, TheKeyboardMovesThroughTheMenusAndChooses) {
         {"right without a submenu goes to the next menu", {B_RIGHT_ARROW, B_RETURN}, {kCopy}, 0},
         {"left passes the disabled menu", {B_LEFT_ARROW, B_RETURN}, {kCopy}, 0},
         {"escape closes without a choice", {B_DOWN_ARROW, B_ESCAPE}, {}, 0},
+        {"escape closes a submenu first",
+         {B_DOWN_ARROW, B_DOWN_ARROW, B_RIGHT_ARROW, B_ESCAPE},
+         {},
+         1},
     };
     for (const Case& test_case : cases) {
         SCOPED_TRACE(test_case.name);
@@ -529,8 +613,7 @@ TEST_F(MenuBarTest, TheKeyboardMovesThroughTheMenusAndChooses) {
         }
         EXPECT_EQ(Codes(), test_case.sent);
         EXPECT_EQ(OpenMenuWindows().size(), test_case.menus_left);
-        if (test_case.menus_left > 0)
-            PostKey(OpenMenuWindows().back(), B_ESCAPE);
+        CloseMenus();
         EXPECT_FALSE(MenuTracker::IsOpen());
     }
 }
@@ -651,6 +734,195 @@ TEST_F(MenuBarTest, OnlyTheKeyMenuBarOpensFromTheKeyboard) {
     Settle();
     EXPECT_FALSE(MenuTracker::IsOpen());
     EXPECT_EQ(Codes(), std::vector<uint32>{B_KEY_DOWN});
+}
+
+// A key as the display sends it: its character, modifiers and key number.
+struct Press {
+    char raw_char;
+    uint32 modifiers = 0;
+    int32 key = 0;
+};
+
+constexpr Press kF10{B_FUNCTION_KEY, 0, B_F10_KEY};
+
+TEST_F(MenuBarTest, F10AndAltWithATitlesLetterOpenTheKeyMenuBarAndOtherKeysGoOn) {
+    struct Case {
+        const char* name;
+        Press press;
+        const char* first_label; // of the menu opened, or null for none
+    };
+    const Case cases[] = {
+        {"F10 opens the first menu", kF10, "Open"},
+        {"Alt with a title's letter opens its menu", {'e', B_CONTROL_KEY}, "Copy"},
+        {"in either case, whatever the lock keys", {'F', B_CONTROL_KEY | B_CAPS_LOCK}, "Open"},
+        {"a disabled menu's letter", {'h', B_CONTROL_KEY}, nullptr},
+        {"a letter no title has", {'x', B_CONTROL_KEY}, nullptr},
+        {"the letter without Alt", {'e'}, nullptr},
+        {"the letter with Alt and Shift", {'e', B_CONTROL_KEY | B_SHIFT_KEY}, nullptr},
+        {"F10 with Shift", {B_FUNCTION_KEY, B_SHIFT_KEY, B_F10_KEY}, nullptr},
+        {"another function key", {B_FUNCTION_KEY, 0, B_F9_KEY}, nullptr},
+    };
+    for (bool key_menu_bar : {true, false}) {
+        InWindow([&] { window->SetKeyMenuBar(key_menu_bar ? bar : nullptr); });
+        for (const Case& test_case : cases) {
+            SCOPED_TRACE(std::string(test_case.name) + (key_menu_bar ? "" : ", no key menu bar"));
+            InWindow([&] { window->received.clear(); });
+            Key(test_case.press.raw_char, test_case.press.modifiers, test_case.press.key);
+            Settle();
+            bool opens = key_menu_bar && test_case.first_label != nullptr;
+            ASSERT_EQ(OpenMenuWindows().size(), opens ? 1u : 0u);
+            if (opens) {
+                Shown shown = ShownBy(OpenMenuWindows()[0]);
+                EXPECT_EQ(shown.entries.at(0).label, test_case.first_label);
+                EXPECT_EQ(shown.selected, 0) << "its first item selected";
+                EXPECT_TRUE(Codes().empty()) << "the menu bar takes the key";
+            } else {
+                EXPECT_EQ(Codes(), std::vector<uint32>{B_KEY_DOWN}) << "the window gets it";
+            }
+            CloseMenus();
+        }
+    }
+}
+
+TEST_F(MenuBarTest, AltLettersAndF10ThatAShortcutUsesAreLeftToTheWindow) {
+    const char f10 = char(B_F10_KEY + BMenuItem::kFunctionKeyOffset);
+    InWindow([&] {
+        BMenu* edit = bar->ItemAt(1)->Submenu();
+        edit->AddItem(Item("Erase", kFirst, 'E', B_CONTROL_KEY));
+        edit->AddItem(Item("Full screen", kSecond, f10));
+    });
+    for (Press press : {Press{'e', B_CONTROL_KEY}, kF10}) {
+        InWindow([&] { window->received.clear(); });
+        Key(press.raw_char, press.modifiers, press.key);
+        Settle();
+        EXPECT_FALSE(MenuTracker::IsOpen()) << press.raw_char;
+        EXPECT_EQ(Codes(), std::vector<uint32>{B_KEY_DOWN}) << press.raw_char;
+    }
+    Key('f', B_CONTROL_KEY);
+    Settle();
+    EXPECT_EQ(OpenMenuWindows().size(), 1u) << "the other titles' letters still open them";
+}
+
+TEST_F(MenuBarTest, LettersChooseTheItemsOfTheOpenMenu) {
+    struct Case {
+        const char* name;
+        std::vector<Press> presses; // after F10
+        std::vector<uint32> sent;
+        size_t menus_left;
+    };
+    const Case cases[] = {
+        {"a letter chooses its item", {{'q'}}, {kQuit}, 0},
+        {"in either case", {{'Q', B_SHIFT_KEY}}, {kQuit}, 0},
+        {"a letter opens a submenu, and the next chooses in it", {{'r'}, {'s'}}, {kSecond}, 0},
+        {"Alt with another title's letter opens that menu",
+         {{'e', B_CONTROL_KEY}, {'p'}},
+         {kPaste},
+         0},
+        {"a disabled item's letter does nothing", {{'s'}}, {}, 1},
+        {"a letter with Ctrl is no choice", {{'q', B_COMMAND_KEY}}, {}, 1},
+    };
+    for (const Case& test_case : cases) {
+        SCOPED_TRACE(test_case.name);
+        InWindow([&] { window->received.clear(); });
+        Key(kF10.raw_char, kF10.modifiers, kF10.key);
+        for (const Press& press : test_case.presses) {
+            Key(press.raw_char, press.modifiers, press.key);
+            Settle();
+        }
+        EXPECT_EQ(Codes(), test_case.sent);
+        EXPECT_EQ(OpenMenuWindows().size(), test_case.menus_left);
+        CloseMenus();
+    }
+}
+
+TEST_F(MenuBarTest, ReturnAndSpaceSendTheHighlightedItemOnceAndNeverADisabledOne) {
+    auto* looper = new RecordingLooper;
+    InWindow([&] { file->SetTargetForItems(looper); });
+    auto sent = [&] {
+        looper->WaitUntilIdle(kTimeout);
+        std::vector<uint32> codes;
+        looper->Lock();
+        for (const Sent& message : looper->received)
+            codes.push_back(message.what);
+        looper->received.clear();
+        looper->Unlock();
+        return codes;
+    };
+    for (char choose : {B_RETURN, B_SPACE}) {
+        Key(kF10.raw_char, kF10.modifiers, kF10.key);
+        Key(B_UP_ARROW);
+        Key(choose);
+        Settle();
+        EXPECT_EQ(sent(), std::vector<uint32>{kQuit}) << "up from the first item wraps to the last";
+        EXPECT_FALSE(MenuTracker::IsOpen());
+    }
+
+    Key(kF10.raw_char, kF10.modifiers, kF10.key);
+    InWindow([&] { open->SetEnabled(false); });
+    Settle();
+    EXPECT_EQ(ShownBy(OpenMenuWindows().at(0)).selected, -1) << "a disabled item is not lit";
+    Key(B_RETURN);
+    Key('o');
+    Settle();
+    EXPECT_TRUE(sent().empty());
+    EXPECT_TRUE(Codes().empty());
+    EXPECT_TRUE(MenuTracker::IsOpen());
+    CloseMenus();
+    looper->Lock();
+    looper->Quit();
+}
+
+// Records the keys that reach it.
+class KeyView : public BView {
+public:
+    KeyView() : BView(BRect(0, 40, 99, 99), "keys", B_FOLLOW_NONE, 0) {}
+    void KeyDown(const char* bytes, int32) override { typed += bytes; }
+    std::string typed;
+};
+
+TEST_F(MenuBarTest, EscapeGivesTheKeyboardBackToTheFocusView) {
+    auto* view = new KeyView;
+    InWindow([&] {
+        window->AddChild(view);
+        view->MakeFocus(true);
+    });
+    Key(kF10.raw_char, kF10.modifiers, kF10.key);
+    Settle();
+    ASSERT_TRUE(MenuTracker::IsOpen());
+    Key(B_DOWN_ARROW);
+    Key(B_ESCAPE);
+    Settle();
+    EXPECT_FALSE(MenuTracker::IsOpen());
+    Key('x');
+    std::string typed;
+    InWindow([&] { typed = view->typed; });
+    EXPECT_EQ(typed, "x");
+}
+
+TEST_F(MenuBarTest, TheKeyMenuBarsTitlesAndOpenMenusUnderlineTheirLetters) {
+    // A title's label starts 10 pixels into its frame, an item's 20.
+    BRect title = TitleFrame(0);
+    int32 under_title = int32(MenuLook::Baseline(title)) + 1;
+    int32 f_middle = int32(title.left) + 10 + int32(be_plain_font->StringWidth("F")) / 2;
+    EXPECT_EQ(PixelAt(Pixels(), f_middle, under_title), ui_color(B_MENU_ITEM_TEXT_COLOR));
+    InWindow([&] { window->SetKeyMenuBar(nullptr); });
+    EXPECT_EQ(PixelAt(Pixels(), f_middle, under_title), ui_color(B_MENU_BACKGROUND_COLOR))
+        << "a bar the keyboard does not open underlines nothing";
+    InWindow([&] { window->SetKeyMenuBar(bar); });
+
+    OpenTitle(0);
+    MenuWindow* menu = OpenMenuWindows().at(0);
+    BRect recent = ShownBy(menu).entries.at(3).frame;
+    int32 under_item = int32(MenuLook::Baseline(recent)) + 1;
+    int32 left = int32(recent.left) + 20;
+    int32 r_width = int32(std::round(be_plain_font->StringWidth("R")));
+    ASSERT_TRUE(menu->Lock());
+    const BBitmap* pixels = menu->BackBuffer();
+    for (int32 x = left; x < left + r_width; x++)
+        EXPECT_EQ(PixelAt(pixels, x, under_item), ui_color(B_MENU_ITEM_TEXT_COLOR)) << x;
+    EXPECT_EQ(PixelAt(pixels, left + r_width + 2, under_item), ui_color(B_MENU_BACKGROUND_COLOR))
+        << "only the letter is underlined";
+    menu->Unlock();
 }
 
 TEST_F(MenuBarTest, AnOpenMenuShowsItemsAddedAndRemovedWhileTheWindowRuns) {
@@ -840,6 +1112,8 @@ TEST_F(PopUpMenuTest, APopUpStaysOnTheScreenAndASubmenuTooWideForItOpensToTheLef
     EXPECT_EQ(inner.right, outer.left - 1);
     EXPECT_LE(inner.bottom, screen.bottom);
     PostKey(OpenMenuWindows()[1], B_ESCAPE);
+    EXPECT_EQ(OpenMenuWindows().size(), 1u) << "escape closes the submenu first";
+    PostKey(OpenMenuWindows()[0], B_ESCAPE);
     EXPECT_TRUE(OpenMenuWindows().empty());
     delete menu;
 }
