@@ -2,6 +2,8 @@
 
 #include "app/CommonPool.h"
 
+#include <Screen.h>
+
 #include <algorithm>
 #include <limits>
 
@@ -9,6 +11,30 @@ namespace {
 
 constexpr int32 kFirstAnalyzerSlot = 32;
 constexpr bigtime_t kPulseRate = 50000;
+// Room between the main window and the analyzers, and between the two analyzers, for the
+// borders and the title bar the window manager adds.
+constexpr float kSideGap = 8;
+constexpr float kStackGap = 32;
+// Both analyzers are of this size.
+const BRect kSize(0, 0, 220, 100);
+
+// The frame moved by as little as puts it wholly on the screen; one larger than the screen
+// keeps its left top corner on it.
+BRect OnScreen(BRect frame, BRect screen) {
+    float left = std::max(std::min(frame.left, screen.right - frame.Width()), screen.left);
+    float top = std::max(std::min(frame.top, screen.bottom - frame.Height()), screen.top);
+    return frame.OffsetToCopy(left, top);
+}
+
+float LeftBeside(BRect main_frame, BRect screen, float width) {
+    float right_of_main = main_frame.right + 1 + kSideGap;
+    if (right_of_main + width <= screen.right)
+        return right_of_main;
+    float left_of_main = main_frame.left - kSideGap - 1 - width;
+    if (left_of_main >= screen.left)
+        return left_of_main;
+    return screen.right - width;
+}
 
 // Floats of stereo output between two redraw requests, never below one whatever the player's
 // rate claims.
@@ -22,8 +48,31 @@ int64 RedrawPeriod(int32 frames_per_second) noexcept {
 
 AnalyzeWindow::AnalyzeWindow(BRect frame, const char* title)
     : BWindow(frame, title, B_FLOATING_WINDOW_LOOK, B_FLOATING_SUBSET_WINDOW_FEEL,
-              B_AVOID_FOCUS | B_NOT_ZOOMABLE) {
+              B_AVOID_FOCUS | B_NOT_RESIZABLE | B_NOT_ZOOMABLE) {
     SetPulseRate(kPulseRate);
+}
+
+BRect AnalyzeWindow::FrameBeside(BRect main_frame, BRect screen, Place place) {
+    // The pair is placed as one, so that the two never cover each other where the screen is tall
+    // enough for both.
+    BRect pair(0, 0, kSize.Width(), 2 * kSize.Height() + 1 + kStackGap);
+    pair.OffsetTo(LeftBeside(main_frame, screen, kSize.Width()), main_frame.top);
+    pair = OnScreen(pair, screen);
+    BRect frame = kSize.OffsetToCopy(pair.left, pair.top);
+    if (place == Place::kLower)
+        frame.OffsetBy(0, kSize.Height() + 1 + kStackGap);
+    return OnScreen(frame, screen);
+}
+
+BRect AnalyzeWindow::FrameBesideMainWindow(Place place) {
+    BRect screen = BScreen().Frame();
+    BRect main_frame(screen.left - 1, screen.top, screen.left - 1, screen.top);
+    BWindow* main_window = Pool.main_window;
+    if (main_window != nullptr && main_window->Lock()) {
+        main_frame = main_window->Frame();
+        main_window->Unlock();
+    }
+    return FrameBeside(main_frame, screen, place);
 }
 
 void AnalyzeWindow::Open(BView* display) {

@@ -13,9 +13,23 @@ inline constexpr uint32 ANALYZER_REDRAW = 'updt';
 // filters' slots, so that it receives every buffer the player produces once the filters' live
 // preview has processed it, and redraws its display about `frames_per_second` times a second
 // of playback besides its own pulse.
+//
+// The windows are of a fixed size. Each opens beside the main window, the sample scope above the
+// spectrum analyzer, wholly on the screen.
 class AnalyzeWindow : public BWindow {
 public:
+    // Where an analyzer stands in the pair beside the main window.
+    enum class Place { kUpper, kLower };
+
     AnalyzeWindow(BRect frame, const char* title);
+
+    // The frame of an analyzer beside `main_frame`: to its right when there is room on the
+    // screen, else to its left, else at the screen's right edge; the upper and the lower one
+    // stacked from the main window's top; always wholly on the screen.
+    static BRect FrameBeside(BRect main_frame, BRect screen, Place place);
+    // The same beside the editor's main window on the main screen; without a main window, at
+    // the screen's top left.
+    static BRect FrameBesideMainWindow(Place place);
 
     // Looks at one output buffer of `count` stereo floats. Runs in the sound player's thread:
     // it must not allocate, lock or block.

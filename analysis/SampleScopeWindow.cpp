@@ -19,7 +19,7 @@ bigtime_t PlayTime(uint32 frames) noexcept {
 } // namespace
 
 SampleScopeWindow::SampleScopeWindow()
-    : AnalyzeWindow(BRect(50, 50, 270, 150), Language.get("SAMPLE_SCOPE")),
+    : AnalyzeWindow(FrameBesideMainWindow(Place::kUpper), Language.get("SAMPLE_SCOPE")),
       analyzer_view(new SampleScopeView(Bounds())) {
     Open(analyzer_view);
 }

@@ -25,7 +25,7 @@ float LeftAverage(const float* buffer, int32 frames, int32 stride) noexcept {
 } // namespace
 
 SpectrumWindow::SpectrumWindow()
-    : AnalyzeWindow(BRect(50, 200, 270, 300), Language.get("SPECTRUM_ANALYZER")),
+    : AnalyzeWindow(FrameBesideMainWindow(Place::kLower), Language.get("SPECTRUM_ANALYZER")),
       analyzer_view(new SpectrumView(Bounds())) {
     Open(analyzer_view);
 }

@@ -3,9 +3,11 @@
 #include "keys/Shortcut.h"
 
 #include <InterfaceDefs.h>
+#include <MenuLook.h>
 #include <Message.h>
 #include <Window.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -20,8 +22,8 @@ const rgb_color kFieldBackground = make_color(255, 255, 255);
 constexpr float kCapMargin = 2;
 // Caps inside the key field keep this distance from its frame.
 constexpr float kFieldInset = 2;
-// Modifier caps of the field are this much wider than the font size.
-constexpr float kFieldModifierExtra = 6;
+constexpr int32 kAllModifiers = B_SHIFT_KEY | B_COMMAND_KEY | B_CONTROL_KEY | B_OPTION_KEY;
+constexpr int kLastKeyCode = 127;
 
 // Menu items take Command shortcuts of these keys only.
 constexpr char kFirstMenuKey = 32;
@@ -31,18 +33,6 @@ constexpr int32 kMenuModifierMask = B_SHIFT_KEY | B_CONTROL_KEY | B_OPTION_KEY;
 // Function keys F1 to F12 have the codes 14 to 25.
 constexpr unsigned char kFirstFunctionCode = 14;
 constexpr unsigned char kLastFunctionCode = 25;
-
-struct ModifierLetter {
-    int32 mask;
-    char letter;
-};
-
-const ModifierLetter kModifierLetters[] = {
-    {B_COMMAND_KEY, 'A'},
-    {B_OPTION_KEY, 'O'},
-    {B_CONTROL_KEY, 'C'},
-    {B_SHIFT_KEY, 'S'},
-};
 
 const char* NamedKey(unsigned char code) {
     static const char* const kFunctionNames[] = {"F1", "F2", "F3", "F4",  "F5",  "F6",
@@ -117,22 +107,8 @@ void KeyControl::Draw(BRect) {
     SetLowColor(kFieldBackground);
 
     BRect cap = field.InsetByCopy(1 + kFieldInset, 1 + kFieldInset);
-    float baseline = Baseline(cap);
-    BFont font;
-    GetFont(&font);
-    float cap_width = font.Size() + kFieldModifierExtra;
-    std::string letters = ModifierLetters(mod);
-    float key_left = cap.left;
-    for (char letter : letters) {
-        const char name[] = {letter, '\0'};
-        DrawCap(this, BRect(key_left, cap.top, key_left + cap_width - 1, cap.bottom), name,
-                baseline, kFieldBackground);
-        key_left += cap_width + kCapGap;
-    }
-    if (!letters.empty())
-        key_left += kKeyAfterModifiers - kCapGap;
-    DrawKey(this, key_left + kCapMargin, cap.top, cap.bottom, baseline, key,
-            SpaceName::kThreeBlanks, kFieldBackground);
+    DrawShortcut(this, cap.left, cap.top, cap.bottom, Baseline(cap), key, mod,
+                 SpaceName::kThreeBlanks, kFieldBackground);
 }
 
 // The text is centred between the cap's top and bottom.
@@ -177,13 +153,61 @@ std::string KeyControl::CapName(char code, SpaceName space) {
     return NamedKey(static_cast<unsigned char>(code));
 }
 
-std::string KeyControl::ModifierLetters(int32 modifiers) {
-    std::string letters;
-    for (const ModifierLetter& modifier : kModifierLetters) {
-        if (modifiers & modifier.mask)
-            letters += modifier.letter;
+std::vector<std::string> KeyControl::CapTexts(char code, int32 modifiers, SpaceName space) {
+    if (code == 0)
+        return {};
+    std::vector<std::string> texts = MenuLook::ModifierNames(uint32(modifiers));
+    std::string name = CapName(code, space);
+    texts.push_back(name.empty() ? std::string(1, code) : name);
+    return texts;
+}
+
+// Every text takes its measured width and 2 pixels on either side, whether it is drawn on a cap
+// or bare.
+std::vector<KeyControl::Part> KeyControl::LayOut(const BView* view, float left, char code,
+                                                 int32 modifiers, SpaceName space) {
+    std::vector<Part> parts;
+    std::vector<std::string> texts = CapTexts(code, modifiers, space);
+    for (size_t index = 0; index < texts.size(); index++) {
+        bool last = index + 1 == texts.size();
+        if (last && index > 0)
+            left += kKeyAfterModifiers - kCapGap;
+        float width = std::ceil(view->StringWidth(texts[index].c_str())) + 2 * kCapMargin;
+        bool cap = !last || !CapName(code, space).empty();
+        parts.push_back(Part{texts[index], left, left + width - 1, cap});
+        left += width + kCapGap;
     }
-    return letters;
+    return parts;
+}
+
+float KeyControl::ShortcutWidth(const BView* view, char code, int32 modifiers, SpaceName space) {
+    std::vector<Part> parts = LayOut(view, 0, code, modifiers, space);
+    return parts.empty() ? 0 : parts.back().right + 1;
+}
+
+float KeyControl::WidestShortcut(const BView* view) {
+    float widest = 0;
+    for (int code = 1; code <= kLastKeyCode; code++)
+        widest = std::max(widest,
+                          ShortcutWidth(view, char(code), kAllModifiers, SpaceName::kThreeBlanks));
+    return widest;
+}
+
+float KeyControl::FieldWidth(float shortcut_width) {
+    return shortcut_width + 2 * (1 + kFieldInset);
+}
+
+void KeyControl::DrawShortcut(BView* view, float left, float top, float bottom, float baseline,
+                              char code, int32 modifiers, SpaceName space, rgb_color background) {
+    for (const Part& part : LayOut(view, left, code, modifiers, space)) {
+        if (part.cap) {
+            DrawCap(view, BRect(part.left, top, part.right, bottom), part.text.c_str(), baseline,
+                    background);
+        } else {
+            view->SetHighColor(kBlack);
+            view->DrawString(part.text.c_str(), BPoint(part.left + kCapMargin, baseline));
+        }
+    }
 }
 
 void KeyControl::DrawCap(BView* view, BRect rect, const char* name, float baseline,
@@ -201,20 +225,4 @@ void KeyControl::DrawCap(BView* view, BRect rect, const char* name, float baseli
     float middle = (rect.left + rect.right) / 2;
     view->DrawString(name, BPoint(std::floor(middle - view->StringWidth(name) / 2 + 1), baseline));
     view->SetLowColor(background);
-}
-
-void KeyControl::DrawKey(BView* view, float x, float top, float bottom, float baseline, char code,
-                         SpaceName space, rgb_color background) {
-    if (code == 0)
-        return;
-    std::string name = CapName(code, space);
-    if (name.empty()) {
-        const char bare[] = {code, '\0'};
-        view->SetHighColor(kBlack);
-        view->DrawString(bare, BPoint(x, baseline));
-        return;
-    }
-    float left = x - kCapMargin;
-    float width = view->StringWidth(name.c_str()) + 2 * kCapMargin;
-    DrawCap(view, BRect(left, top, left + width - 1, bottom), name.c_str(), baseline, background);
 }

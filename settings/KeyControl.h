@@ -3,12 +3,15 @@
 #include <Control.h>
 
 #include <string>
+#include <vector>
 
 // A field that shows a keyboard shortcut as key caps and takes the next key the user presses as
 // its new shortcut. In menu mode only Command shortcuts of printable keys are taken, as menu
 // items need them.
 //
-// The key caps are drawn by the static helpers below, which the key-binding list shares.
+// The key caps are drawn by the static helpers below, which the key-binding list shares. The
+// modifiers carry the names the menus give them, in the menus' order, so that a shortcut reads
+// the same in the list as in the menu.
 class KeyControl : public BControl {
 public:
     // How Space is named: three blanks on its own, one where space is short.
@@ -36,18 +39,33 @@ public:
 
     // The name on a key's cap; empty for no key and for keys shown as their bare character.
     static std::string CapName(char code, SpaceName space);
-    // One letter per modifier of the mask, in the order Command, Option, Control, Shift.
-    static std::string ModifierLetters(int32 modifiers);
-    // A cap over `rect` with its name centred on the baseline; the low colour becomes
+    // The texts of a shortcut from left to right: the modifiers' names, then the key's cap name
+    // or bare character. Empty for no key, as a menu item without a key shows no shortcut.
+    static std::vector<std::string> CapTexts(char code, int32 modifiers, SpaceName space);
+    // How wide a shortcut is drawn in the view's font.
+    static float ShortcutWidth(const BView* view, char code, int32 modifiers, SpaceName space);
+    // The widest shortcut a control can hold: every modifier and the widest key name.
+    static float WidestShortcut(const BView* view);
+    // How wide the key field must be for a shortcut of this width.
+    static float FieldWidth(float shortcut_width);
+    // Draws a shortcut from `left`, its caps spanning `top` to `bottom`; the low colour becomes
     // `background` again afterwards.
-    static void DrawCap(BView* view, BRect rect, const char* name, float baseline,
-                        rgb_color background);
-    // A key whose text starts at `x`: a bare character, or a named cap from x − 2 spanning
-    // `top` to `bottom`.
-    static void DrawKey(BView* view, float x, float top, float bottom, float baseline, char code,
-                        SpaceName space, rgb_color background);
+    static void DrawShortcut(BView* view, float left, float top, float bottom, float baseline,
+                             char code, int32 modifiers, SpaceName space, rgb_color background);
 
 private:
+    // A cap of a shortcut, or its key's bare character, with the columns it takes.
+    struct Part {
+        std::string text;
+        float left;
+        float right;
+        bool cap;
+    };
+
+    static std::vector<Part> LayOut(const BView* view, float left, char code, int32 modifiers,
+                                    SpaceName space);
+    static void DrawCap(BView* view, BRect rect, const char* name, float baseline,
+                        rgb_color background);
     // The shortcut a key message makes; false when this control does not take it.
     bool ShortcutOf(const BMessage* message, char* code, int32* modifiers) const;
     float Baseline(BRect rect) const;

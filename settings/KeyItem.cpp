@@ -15,10 +15,30 @@ const rgb_color kBackground = make_color(255, 255, 255);
 const rgb_color kBottomLine = make_color(240, 240, 240);
 const rgb_color kText = make_color(0, 0, 0);
 constexpr float kTextInset = 5;
-// The alternate shortcut starts this far left of the line's right edge.
-constexpr float kAlternateFromRight = 32;
-// Modifier caps are this much wider than the font size.
-constexpr float kModifierExtra = 2;
+// A label ends at least this far left of the primary column.
+constexpr float kLabelGap = 8;
+const char kEllipsis[] = "\u2026";
+
+// The start of the character before `end` in UTF-8 text.
+size_t PreviousCharacter(const std::string& text, size_t end) {
+    do
+        end--;
+    while (end > 0 && (uint8(text[end]) & 0xc0) == 0x80);
+    return end;
+}
+
+// The text, or its longest beginning that fits the room with an ellipsis after it.
+std::string FittedText(const BView* view, const std::string& text, float room) {
+    if (view->StringWidth(text.c_str()) <= room)
+        return text;
+    for (size_t end = text.size(); end > 0;) {
+        end = PreviousCharacter(text, end);
+        std::string shortened = text.substr(0, end) + kEllipsis;
+        if (view->StringWidth(shortened.c_str()) <= room)
+            return shortened;
+    }
+    return "";
+}
 
 } // namespace
 
@@ -54,15 +74,32 @@ KeyItem* KeyItem::ForBinding(int32 index) {
     return new KeyItem(label, binding.key, binding.mod, binding.key_alt, binding.mod_alt, index);
 }
 
-void KeyItem::DrawItem(BView* owner, BRect frame, bool complete) {
+float KeyItem::PrimaryWidth(const BView* owner) const {
+    return KeyControl::ShortcutWidth(owner, key, mod, KeyControl::SpaceName::kThreeBlanks);
+}
+
+float KeyItem::AlternateWidth(const BView* owner) const {
+    return KeyControl::ShortcutWidth(owner, key_alt, mod_alt, KeyControl::SpaceName::kOneBlank);
+}
+
+std::string KeyItem::ShownLabel(const BView* owner, BRect frame) const {
+    float room = owner->Bounds().right - columns.primary - kLabelGap - (frame.left + kTextInset);
+    return FittedText(owner, Label(), room);
+}
+
+void KeyItem::DrawItem(BView* owner, BRect frame, bool) {
     if (IsHeading())
         DrawHeading(owner, frame);
     else
-        DrawBinding(owner, frame, complete);
+        DrawBinding(owner, frame);
+}
+
+rgb_color KeyItem::Background() const {
+    return IsSelected() ? kSelectedBackground : kBackground;
 }
 
 void KeyItem::DrawHeading(BView* owner, BRect frame) {
-    owner->SetLowColor(IsSelected() ? kSelectedBackground : kBackground);
+    owner->SetLowColor(Background());
     owner->FillRect(frame, B_SOLID_LOW);
     owner->SetHighColor(kText);
     BFont owner_font;
@@ -72,38 +109,22 @@ void KeyItem::DrawHeading(BView* owner, BRect frame) {
     owner->SetFont(&owner_font);
 }
 
-void KeyItem::DrawBinding(BView* owner, BRect frame, bool complete) {
-    StringItem::DrawItem(owner, frame, complete);
+void KeyItem::DrawBinding(BView* owner, BRect frame) {
+    rgb_color background = Background();
+    owner->SetLowColor(background);
+    owner->FillRect(frame, B_SOLID_LOW);
+    owner->SetHighColor(kText);
+    BFont font;
+    owner->GetFont(&font);
+    float baseline = frame.top + font.Size();
+    owner->DrawString(ShownLabel(owner, frame).c_str(), BPoint(frame.left + kTextInset, baseline));
     owner->SetHighColor(kBottomLine);
     owner->StrokeLine(frame.LeftBottom(), frame.RightBottom());
-    BFont font;
-    owner->GetFont(&font);
-    float size = font.Size();
-    float width = frame.right - frame.left;
-    DrawShortcut(owner, frame, frame.left + 0.5f * width + 3 * (size + 4), key, mod, false);
-    DrawShortcut(owner, frame, frame.right - kAlternateFromRight, key_alt, mod_alt, true);
-}
-
-void KeyItem::DrawShortcut(BView* owner, BRect frame, float x, char shortcut_key, int32 modifiers,
-                           bool alternate) {
-    rgb_color background = IsSelected() ? kSelectedBackground : kBackground;
-    BFont font;
-    owner->GetFont(&font);
-    float size = font.Size();
-    float baseline = frame.top + size;
+    float right = owner->Bounds().right;
     float top = frame.top + 1;
     float bottom = frame.bottom - 1;
-    float cap_width = size + kModifierExtra;
-    std::string letters = KeyControl::ModifierLetters(modifiers);
-    float right = x - KeyControl::kKeyAfterModifiers;
-    for (auto letter = letters.rbegin(); letter != letters.rend(); ++letter) {
-        const char name[] = {*letter, '\0'};
-        KeyControl::DrawCap(owner, BRect(right - cap_width + 1, top, right, bottom), name, baseline,
-                            background);
-        right -= cap_width + KeyControl::kCapGap;
-    }
-    KeyControl::DrawKey(owner, x, top, bottom, baseline, shortcut_key,
-                        alternate ? KeyControl::SpaceName::kOneBlank
-                                  : KeyControl::SpaceName::kThreeBlanks,
-                        background);
+    KeyControl::DrawShortcut(owner, right - columns.primary, top, bottom, baseline, key, mod,
+                             KeyControl::SpaceName::kThreeBlanks, background);
+    KeyControl::DrawShortcut(owner, right - columns.alternate, top, bottom, baseline, key_alt,
+                             mod_alt, KeyControl::SpaceName::kOneBlank, background);
 }

@@ -3,6 +3,8 @@
 #include "keys/KeyBinding.h"
 #include "widgets/StringItem.h"
 
+#include <GraphicsDefs.h>
+
 #include <string>
 
 // A line of the key-binding list: a group heading, or a command with its primary and alternate
@@ -11,6 +13,13 @@ class KeyItem : public StringItem {
 public:
     // The binding index of a heading line.
     static constexpr int32 kHeading = -1;
+
+    // Where the shortcuts start, as distances from the right edge of the list, so that the
+    // columns line up whatever a line's indent.
+    struct Columns {
+        float primary = 0;
+        float alternate = 0;
+    };
 
     KeyItem(const char* label, char key, int32 mod, char key_alt, int32 mod_alt,
             int32 binding_index);
@@ -31,19 +40,25 @@ public:
     int32 ModAlt() const { return mod_alt; }
     int32 GetID() const { return binding_index; }
     bool IsHeading() const { return binding_index == kHeading; }
+    void SetColumns(Columns new_columns) { columns = new_columns; }
+    // How wide the shortcuts are drawn in the owner's font.
+    float PrimaryWidth(const BView* owner) const;
+    float AlternateWidth(const BView* owner) const;
+    // The label as the line shows it: cut short with an ellipsis where it would reach the
+    // primary column.
+    std::string ShownLabel(const BView* owner, BRect frame) const;
 
     void DrawItem(BView* owner, BRect frame, bool complete = false) override;
 
 private:
+    rgb_color Background() const;
     void DrawHeading(BView* owner, BRect frame);
-    void DrawBinding(BView* owner, BRect frame, bool complete);
-    // The modifier caps end left of `x`, the key starts at `x`.
-    void DrawShortcut(BView* owner, BRect frame, float x, char shortcut_key, int32 modifiers,
-                      bool alternate);
+    void DrawBinding(BView* owner, BRect frame);
 
     char key;
     char key_alt;
     int32 mod;
     int32 mod_alt;
     int32 binding_index;
+    Columns columns;
 };

@@ -1,6 +1,7 @@
 #include "settings/PrefKeys.h"
 
 #include "keys/Shortcut.h"
+#include "lang/ZuLanguageClass.h"
 #include "settings/KeyItem.h"
 #include "settings/SetKeyWindow.h"
 
@@ -9,7 +10,10 @@
 #include <OutlineListView.h>
 #include <Screen.h>
 #include <ScrollView.h>
+#include <StringView.h>
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace {
@@ -20,6 +24,26 @@ constexpr float kListInsetY = 8;
 constexpr float kScrollBarRoom = 14;
 // The first binding, which is always the first heading, is not editable.
 constexpr int32 kFirstEditableBinding = 1;
+// The column headings take a line of this much more than the font's height above the list.
+constexpr float kHeadingLeading = 4;
+// Between the two shortcut columns, and between the alternate one and the list's right edge.
+constexpr float kColumnGap = 10;
+constexpr float kRightMargin = 6;
+
+float HeadingHeight() {
+    font_height height;
+    be_plain_font->GetHeight(&height);
+    return std::ceil(height.ascent + height.descent) + kHeadingLeading;
+}
+
+BStringView* NewHeading(const char* name, const char* key) {
+    return new BStringView(BRect(0, 0, 1, HeadingHeight() - 1), name, Language.get(key),
+                           B_FOLLOW_RIGHT | B_FOLLOW_TOP);
+}
+
+float TextWidth(const BStringView* view) {
+    return std::ceil(view->StringWidth(view->Text()));
+}
 
 } // namespace
 
@@ -28,8 +52,13 @@ PrefKeys::PrefKeys(BRect frame) : BView(frame, kName, B_FOLLOW_ALL, B_WILL_DRAW)
     BRect list_frame = Bounds();
     list_frame.InsetBy(kListInsetX, kListInsetY);
     list_frame.right -= kScrollBarRoom;
+    list_frame.top += HeadingHeight();
     key_list = new BOutlineListView(list_frame, "key list", B_SINGLE_SELECTION_LIST, B_FOLLOW_ALL);
     AddChild(new BScrollView("scroll", key_list, B_FOLLOW_ALL, 0, false, true, B_PLAIN_BORDER));
+    primary_heading = NewHeading("primary heading", "KEYS_PRIMARY_COLUMN");
+    alternate_heading = NewHeading("alternate heading", "KEYS_ALTERNATE_COLUMN");
+    AddChild(primary_heading);
+    AddChild(alternate_heading);
     FillList();
 }
 
@@ -71,6 +100,7 @@ void PrefKeys::FillList() {
     if (heading != nullptr)
         key_list->Collapse(heading);
     editing_row = -1;
+    LayOutColumns();
 }
 
 // The list owns no items: they are taken out first and deleted after.
@@ -110,6 +140,33 @@ void PrefKeys::RefreshLines() {
         item->SetKeyAlt(binding.key_alt);
         item->SetModAlt(binding.mod_alt);
     }
+    LayOutColumns();
+}
+
+void PrefKeys::LayOutColumns() {
+    float primary_width = TextWidth(primary_heading);
+    float alternate_width = TextWidth(alternate_heading);
+    for (int32 row = 0; row < key_list->FullListCountItems(); row++) {
+        auto* item = dynamic_cast<KeyItem*>(key_list->FullListItemAt(row));
+        if (item == nullptr || item->IsHeading())
+            continue;
+        primary_width = std::max(primary_width, item->PrimaryWidth(key_list));
+        alternate_width = std::max(alternate_width, item->AlternateWidth(key_list));
+    }
+    KeyItem::Columns columns;
+    columns.alternate = kRightMargin + alternate_width;
+    columns.primary = columns.alternate + kColumnGap + primary_width;
+    for (int32 row = 0; row < key_list->FullListCountItems(); row++) {
+        if (auto* item = dynamic_cast<KeyItem*>(key_list->FullListItemAt(row)))
+            item->SetColumns(columns);
+    }
+    // The list lies in its scroll view, which lies in this page.
+    float list_right = key_list->Parent()->ConvertToParent(key_list->Frame()).right;
+    float top = key_list->Parent()->Frame().top - HeadingHeight();
+    primary_heading->MoveTo(list_right - columns.primary, top);
+    primary_heading->ResizeTo(primary_width, HeadingHeight() - 1);
+    alternate_heading->MoveTo(list_right - columns.alternate, top);
+    alternate_heading->ResizeTo(alternate_width, HeadingHeight() - 1);
 }
 
 void PrefKeys::OpenSetKeyWindow() {

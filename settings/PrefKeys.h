@@ -3,6 +3,7 @@
 #include <View.h>
 
 class BOutlineListView;
+class BStringView;
 
 // The key-binding page of the preferences window: every binding listed under its group's
 // heading, with its primary and alternate shortcuts. Invoking a line opens a set-key window,
@@ -30,8 +31,13 @@ private:
     void FillList();
     void EmptyList();
     void RefreshLines();
+    // Sizes the shortcut columns to the widest shortcut in each and to their headings, from the
+    // right edge of the list, and puts the headings above them.
+    void LayOutColumns();
     void OpenSetKeyWindow();
 
     BOutlineListView* key_list = nullptr;
+    BStringView* primary_heading = nullptr;
+    BStringView* alternate_heading = nullptr;
     int32 editing_row = -1;
 };

@@ -12,19 +12,36 @@
 #include <StringView.h>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
-constexpr float kWidth = 300;
+constexpr float kMinimumWidth = 300;
 constexpr float kHeight = 150;
 constexpr float kMargin = 8;
-constexpr float kRight = kWidth - kMargin;
-// The shortcut controls leave this much of the width for their CLEAR buttons.
-constexpr float kClearRoom = 96;
 constexpr float kLabelGap = 8;
+constexpr float kButtonWidth = 80;
+constexpr float kButtonGap = 8;
+
+// The controls' labels end here and their key fields begin.
+float Divider() {
+    return std::max(be_plain_font->StringWidth(Language.get("PRIMARY")),
+                    be_plain_font->StringWidth(Language.get("ALTERNATE"))) +
+           kLabelGap;
+}
+
+// Wide enough for key fields that hold the widest shortcut, with a CLEAR button beside each;
+// even, so that the window centres on whole pixels.
+float WindowWidth() {
+    BView measure(BRect(0, 0, 0, 0), nullptr, B_FOLLOW_NONE, 0);
+    float field = KeyControl::FieldWidth(KeyControl::WidestShortcut(&measure));
+    float width = kMargin + Divider() + field + kButtonGap + kButtonWidth + kMargin;
+    return std::max(kMinimumWidth, 2 * std::ceil(width / 2));
+}
 
 BRect FrameAround(BPoint centre) {
-    return BRect(centre.x - kWidth / 2, centre.y - kHeight / 2, centre.x + kWidth / 2,
+    float width = WindowWidth();
+    return BRect(centre.x - width / 2, centre.y - kHeight / 2, centre.x + width / 2,
                  centre.y + kHeight / 2);
 }
 
@@ -44,41 +61,39 @@ void SetKeyWindow::BuildViews() {
     background->SetViewColor(ui_color(B_PANEL_BACKGROUND_COLOR));
     AddChild(background);
 
+    float right = Bounds().right - kMargin;
     const char* settings_for = Language.get("KEY_SETTINGS_FOR");
     float title_width = be_bold_font->StringWidth(settings_for);
     auto* title =
         new BStringView(BRect(kMargin, 8, kMargin + title_width, 27), "title", settings_for);
     title->SetFont(be_bold_font);
     background->AddChild(title);
-    background->AddChild(new BStringView(BRect(kMargin + title_width + kLabelGap, 8, kRight, 27),
+    background->AddChild(new BStringView(BRect(kMargin + title_width + kLabelGap, 8, right, 27),
                                          "label", Language.get(id.c_str())));
 
-    const char* primary_label = Language.get("PRIMARY");
-    const char* alternate_label = Language.get("ALTERNATE");
-    float control_right = Bounds().Width() - kClearRoom;
-    primary_control = new KeyControl(BRect(kMargin, 38, control_right, 57), primary_label,
+    float clear_left = right - kButtonWidth;
+    float control_right = clear_left - kButtonGap;
+    primary_control = new KeyControl(BRect(kMargin, 38, control_right, 57), Language.get("PRIMARY"),
                                      binding.key, binding.mod, binding.menu,
                                      B_FOLLOW_LEFT | B_FOLLOW_TOP, B_WILL_DRAW | B_NAVIGABLE);
-    alternate_control = new KeyControl(BRect(kMargin, 68, control_right, 87), alternate_label,
-                                       binding.key_alt, binding.mod_alt, false,
-                                       B_FOLLOW_LEFT | B_FOLLOW_TOP, B_WILL_DRAW | B_NAVIGABLE);
-    float divider = std::max(be_plain_font->StringWidth(primary_label),
-                             be_plain_font->StringWidth(alternate_label)) +
-                    kLabelGap;
-    primary_control->SetDivider(divider);
-    alternate_control->SetDivider(divider);
+    alternate_control = new KeyControl(
+        BRect(kMargin, 68, control_right, 87), Language.get("ALTERNATE"), binding.key_alt,
+        binding.mod_alt, false, B_FOLLOW_LEFT | B_FOLLOW_TOP, B_WILL_DRAW | B_NAVIGABLE);
+    primary_control->SetDivider(Divider());
+    alternate_control->SetDivider(Divider());
     background->AddChild(primary_control);
     background->AddChild(alternate_control);
 
-    float clear_left = control_right + kLabelGap;
     const char* clear_label = Language.get("CLEAR");
-    background->AddChild(new BButton(BRect(clear_left, 38, kRight, 57), "clear primary",
-                                     clear_label, new BMessage(kClearPrimary)));
-    background->AddChild(new BButton(BRect(clear_left, 68, kRight, 87), "clear alternate",
+    background->AddChild(new BButton(BRect(clear_left, 38, right, 57), "clear primary", clear_label,
+                                     new BMessage(kClearPrimary)));
+    background->AddChild(new BButton(BRect(clear_left, 68, right, 87), "clear alternate",
                                      clear_label, new BMessage(kClearAlternate)));
-    background->AddChild(new BButton(BRect(212, 119, kRight, 142), "apply", Language.get("APPLY"),
-                                     new BMessage(kApply)));
-    background->AddChild(new BButton(BRect(124, 119, 204, 142), "cancel", Language.get("CANCEL"),
+    background->AddChild(new BButton(BRect(clear_left, 119, right, 142), "apply",
+                                     Language.get("APPLY"), new BMessage(kApply)));
+    float cancel_right = clear_left - kButtonGap;
+    background->AddChild(new BButton(BRect(cancel_right - kButtonWidth, 119, cancel_right, 142),
+                                     "cancel", Language.get("CANCEL"),
                                      new BMessage(B_QUIT_REQUESTED)));
 }
 

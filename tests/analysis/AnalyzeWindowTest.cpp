@@ -42,15 +42,14 @@ void DoNothing(float*, uint32, void*) {}
 
 using AnalyzeWindowTest = AnalyzerTest;
 
-TEST_F(AnalyzeWindowTest, BothAnalyzersAreFloatingWindowsWithABlackPulsedDisplay) {
+TEST_F(AnalyzeWindowTest, BothAnalyzersAreFixedSizeFloatingWindowsWithABlackPulsedDisplay) {
     struct Kind {
         std::function<BWindow*()> make;
         const char* title;
-        BRect frame;
     };
     const Kind kinds[] = {
-        {[] { return new SpectrumWindow; }, "SPECTRUM_ANALYZER", BRect(50, 200, 270, 300)},
-        {[] { return new SampleScopeWindow; }, "SAMPLE_SCOPE", BRect(50, 50, 270, 150)},
+        {[] { return new SpectrumWindow; }, "SPECTRUM_ANALYZER"},
+        {[] { return new SampleScopeWindow; }, "SAMPLE_SCOPE"},
     };
     for (const Kind& kind : kinds) {
         SCOPED_TRACE(kind.title);
@@ -58,10 +57,10 @@ TEST_F(AnalyzeWindowTest, BothAnalyzersAreFloatingWindowsWithABlackPulsedDisplay
         BWindow* window = driver.window;
         driver.InWindow([&] {
             EXPECT_STREQ(window->Title(), kind.title);
-            EXPECT_EQ(window->Frame(), kind.frame);
+            EXPECT_EQ(window->Bounds(), BRect(0, 0, 220, 100));
             EXPECT_EQ(window->Look(), B_FLOATING_WINDOW_LOOK);
             EXPECT_EQ(window->Feel(), B_FLOATING_SUBSET_WINDOW_FEEL);
-            EXPECT_EQ(window->Flags(), uint32(B_AVOID_FOCUS | B_NOT_ZOOMABLE));
+            EXPECT_EQ(window->Flags(), uint32(B_AVOID_FOCUS | B_NOT_RESIZABLE | B_NOT_ZOOMABLE));
             EXPECT_EQ(window->PulseRate(), 50000);
             EXPECT_FALSE(window->IsHidden());
             ASSERT_EQ(window->CountChildren(), 1);

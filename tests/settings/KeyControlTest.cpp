@@ -3,12 +3,15 @@
 #include <WindowDriver.h>
 
 #include <InterfaceDefs.h>
+#include <MenuLook.h>
 #include <Window.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -21,7 +24,6 @@ constexpr float kDivider = 70;
 // The controls' frames in the window.
 const BRect kMenuFrame(8, 38, 204, 57);
 const BRect kPlainFrame(8, 68, 204, 87);
-
 
 // A window with a shortcut control in menu mode above one that takes every key.
 class KeyControlTest : public ::testing::Test {
@@ -146,24 +148,31 @@ TEST_F(KeyControlTest, AFunctionKeyShowsACapWithItsName) {
         << "the name is written on the cap";
 }
 
-TEST_F(KeyControlTest, ModifierCapsComeBeforeTheKey) {
+TEST_F(KeyControlTest, ModifierCapsComeBeforeTheKeyEachAsWideAsItsName) {
     Press(menu_control, 's', B_SHIFT_KEY | B_COMMAND_KEY);
     const BBitmap* pixels = driver.Pixels();
     float left = CapLeft(kMenuFrame);
     float middle = kMenuFrame.top + 8;
-    // Two caps of the font size + 6, 2 pixels apart, then the bare letter 4 pixels after them.
+    float ctrl_right = left + std::ceil(menu_control->StringWidth("Ctrl")) + 3;
+    float shift_left = ctrl_right + 3;
+    float shift_right = shift_left + std::ceil(menu_control->StringWidth("Shift")) + 3;
     EXPECT_EQ(PixelAt(pixels, left, middle), kCapLight);
-    EXPECT_EQ(PixelAt(pixels, left + 17, middle), kCapShade);
-    EXPECT_EQ(PixelAt(pixels, left + 18, middle), kWhite);
-    EXPECT_EQ(PixelAt(pixels, left + 20, middle), kCapLight);
-    EXPECT_EQ(PixelAt(pixels, left + 37, middle), kCapShade);
-    EXPECT_EQ(
-        DarkestIn(pixels, BRect(left + 38, kMenuFrame.top + 2, left + 43, kMenuFrame.bottom - 2)),
-        255)
+    EXPECT_EQ(PixelAt(pixels, ctrl_right, middle), kCapShade);
+    EXPECT_EQ(PixelAt(pixels, ctrl_right + 1, middle), kWhite) << "caps stand 2 pixels apart";
+    EXPECT_EQ(PixelAt(pixels, shift_left, middle), kCapLight);
+    EXPECT_EQ(PixelAt(pixels, shift_right, middle), kCapShade);
+    EXPECT_LT(DarkestIn(pixels,
+                        BRect(left + 2, kMenuFrame.top + 4, ctrl_right - 2, kMenuFrame.bottom - 4)),
+              64)
+        << "the name on the first cap";
+    float key_left = shift_right + 5;
+    EXPECT_EQ(DarkestIn(pixels, BRect(shift_right + 1, kMenuFrame.top + 2, key_left + 1,
+                                      kMenuFrame.bottom - 2)),
+              255)
         << "the gap before the key";
-    EXPECT_LT(
-        DarkestIn(pixels, BRect(left + 44, kMenuFrame.top + 2, left + 54, kMenuFrame.bottom - 2)),
-        64)
+    EXPECT_LT(DarkestIn(pixels, BRect(key_left + 2, kMenuFrame.top + 2, key_left + 12,
+                                      kMenuFrame.bottom - 2)),
+              64)
         << "the letter S";
 }
 
@@ -177,4 +186,42 @@ TEST_F(KeyControlTest, TheFocusedFieldIsFramedInTheNavigationColour) {
                                       kMenuFrame.left + kDivider - 1, kMenuFrame.bottom)),
               64)
         << "the label";
+}
+
+// The caps name the modifiers as the menus do, in the menus' order, and end with the key.
+TEST(KeyCaps, NameTheModifiersAsTheMenusDo) {
+    struct Case {
+        char key;
+        int32 mod;
+        std::vector<std::string> caps;
+    };
+    const Case cases[] = {
+        {'S', B_COMMAND_KEY | B_CONTROL_KEY, {"Ctrl", "Alt", "S"}},
+        {B_HOME, B_SHIFT_KEY, {"Shift", "Home"}},
+        {'S', B_COMMAND_KEY | B_SHIFT_KEY, {"Ctrl", "Shift", "S"}},
+        {18, 0, {"F5"}},
+        {B_SPACE, B_CONTROL_KEY, {"Alt", "   "}},
+        {'X',
+         B_SHIFT_KEY | B_COMMAND_KEY | B_CONTROL_KEY | B_OPTION_KEY,
+         {"Ctrl", "Alt", "Shift", "Super", "X"}},
+        {0, B_COMMAND_KEY, {}},
+    };
+    for (const Case& test : cases) {
+        std::vector<std::string> caps =
+            KeyControl::CapTexts(test.key, test.mod, KeyControl::SpaceName::kThreeBlanks);
+        std::string shown;
+        for (const std::string& cap : caps)
+            shown += (shown.empty() ? "" : "+") + cap;
+        SCOPED_TRACE(shown);
+        EXPECT_EQ(caps, test.caps);
+        if (caps.empty())
+            continue;
+        // The modifiers before a letter, as a menu item shows them; where the menus name the
+        // key alike, the whole shortcut.
+        std::string modifiers = shown.substr(0, shown.size() - caps.back().size());
+        EXPECT_EQ(modifiers + "K", MenuLook::ShortcutText('K', uint32(test.mod)));
+        if (test.key == 'S' || test.key == B_HOME) {
+            EXPECT_EQ(shown, MenuLook::ShortcutText(test.key, uint32(test.mod)));
+        }
+    }
 }

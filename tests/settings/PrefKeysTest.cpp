@@ -1,6 +1,7 @@
 #include "settings/PrefKeys.h"
 
 #include "keys/Shortcut.h"
+#include "lang/ZuLanguageClass.h"
 #include "settings/KeyItem.h"
 
 #include <TempFolder.h>
@@ -13,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -26,6 +28,21 @@ const rgb_color kCapShade = make_color(128, 128, 128);
 const rgb_color kCapFace = make_color(192, 192, 192);
 const BRect kPageFrame(5, 15, 344, 304);
 constexpr int32 kHeadings = 9;
+
+// The shipped language files, for the time of a test.
+class ShippedLanguage {
+public:
+    explicit ShippedLanguage(const char* name) {
+        Language.SetLanguageFolder(VEXO_SOURCE_DIR "/Languages");
+        Language.SetName(name);
+    }
+    ~ShippedLanguage() {
+        Language.SetLanguageFolder(nullptr);
+        Language.SetName("UN_SET");
+    }
+    ShippedLanguage(const ShippedLanguage&) = delete;
+    ShippedLanguage& operator=(const ShippedLanguage&) = delete;
+};
 
 std::string IdentifierAt(int32 index) {
     std::unique_ptr<char[]> id(KeyBind.GetID(index));
@@ -49,6 +66,22 @@ protected:
         driver.Show({page});
         list = dynamic_cast<BOutlineListView*>(window->FindView("key list"));
         ASSERT_NE(list, nullptr);
+    }
+    // A new page in place of the old one, with the language and bindings as they are now.
+    void BuildPage() {
+        driver.InWindow([&] {
+            window->RemoveChild(page);
+            delete page;
+            page = new PrefKeys(kPageFrame);
+            window->AddChild(page);
+            list = dynamic_cast<BOutlineListView*>(window->FindView("key list"));
+        });
+        ASSERT_NE(list, nullptr);
+    }
+    // A column heading's frame in the window.
+    BRect HeadingFrame(const char* name) const {
+        BView* heading = window->FindView(name);
+        return heading != nullptr ? heading->ConvertToWindow(heading->Bounds()) : BRect();
     }
     void TearDown() override { KeyBind.InstallDefaults(); }
 
@@ -128,26 +161,90 @@ TEST_F(PrefKeysTest, AHeadingIsItsBoldLabelOnWhiteOrOnBlueWhenSelected) {
     EXPECT_EQ(PixelAt(driver.Pixels(), past_label.x, past_label.y), kSelected);
 }
 
-TEST_F(PrefKeysTest, ALineShowsItsShortcutsAsKeyCaps) {
+TEST_F(PrefKeysTest, ALineShowsItsShortcutsAsKeyCapsUnderTheColumnHeadings) {
+    ShippedLanguage english("English");
+    BuildPage();
     // FILE_INSERT: Command+I, and Shift+Insert as its alternate.
     KeyItem* line = LineOf("FILE_INSERT");
     ExpandGroupOf(line);
     BRect frame = WindowFrameOf(line);
     const BBitmap* pixels = driver.Pixels();
-    float size = be_plain_font->Size();
     float middle = frame.top + 5;
-    float x2 = frame.right - 32;
-    // The Shift cap, as wide as the font size + 2, ends 4 pixels left of the key.
-    EXPECT_EQ(PixelAt(pixels, x2 - 4, middle), kCapShade);
-    EXPECT_EQ(PixelAt(pixels, x2 - 4 - (size + 1), middle), kCapLight);
-    EXPECT_EQ(PixelAt(pixels, x2 - 4 - (size + 1), frame.top), kWhite)
-        << "caps start below the top";
-    // The Insert cap starts 2 pixels left of the key.
-    float insert_right = x2 - 2 + list->StringWidth("Ins") + 3;
-    EXPECT_EQ(PixelAt(pixels, x2 - 2, middle), kCapLight);
-    EXPECT_EQ(PixelAt(pixels, x2 - 1, frame.top + 2), kCapFace);
+    float ctrl_left = HeadingFrame("primary heading").left;
+    float ctrl_right = ctrl_left + std::ceil(list->StringWidth("Ctrl")) + 3;
+    EXPECT_EQ(PixelAt(pixels, ctrl_left, middle), kCapLight);
+    EXPECT_EQ(PixelAt(pixels, ctrl_right, middle), kCapShade);
+    float shift_left = HeadingFrame("alternate heading").left;
+    float shift_right = shift_left + std::ceil(list->StringWidth("Shift")) + 3;
+    EXPECT_EQ(PixelAt(pixels, shift_left, middle), kCapLight);
+    EXPECT_EQ(PixelAt(pixels, shift_left, frame.top), kWhite) << "caps start below the top";
+    EXPECT_EQ(PixelAt(pixels, shift_right, middle), kCapShade);
+    // The Insert cap starts 4 pixels after the Shift cap.
+    float insert_left = shift_right + 5;
+    float insert_right = insert_left + std::ceil(list->StringWidth("Ins")) + 3;
+    EXPECT_EQ(PixelAt(pixels, insert_left, middle), kCapLight);
+    EXPECT_EQ(PixelAt(pixels, insert_left + 1, frame.top + 2), kCapFace);
     EXPECT_EQ(PixelAt(pixels, insert_right, middle), kCapShade);
     EXPECT_EQ(PixelAt(pixels, insert_right, frame.bottom - 1), kCapShade);
     EXPECT_EQ(PixelAt(pixels, insert_right + 2, frame.bottom), kCapLight)
         << "the line along the bottom";
+}
+
+// The longest shortcut in both columns of the line with the longest label: the columns and
+// their headings stand apart inside the list, and the label is cut short with an ellipsis before
+// the primary column, in either language.
+TEST_F(PrefKeysTest, TheColumnsAndHeadingsNeverOverlapTheLabelOrEachOther) {
+    const int32 longest = B_COMMAND_KEY | B_CONTROL_KEY | B_SHIFT_KEY;
+    for (const char* language : {"English", "Deutsch"}) {
+        SCOPED_TRACE(language);
+        ShippedLanguage shipped(language);
+        KeyBind.Install(false, "TRANSPORT_END", B_PAGE_DOWN, longest, B_PAGE_DOWN, longest, 'Tled');
+        BuildPage();
+        KeyItem* line = LineOf("TRANSPORT_END");
+        ExpandGroupOf(line);
+        driver.InWindow(
+            [&] { list->ScrollTo(BPoint(0, list->ItemFrame(list->IndexOf(line)).top)); });
+        BRect frame = WindowFrameOf(line);
+        BRect shown_list = list->ConvertToWindow(list->Bounds());
+        ASSERT_LE(frame.bottom, shown_list.bottom) << "the line is in view";
+        BRect primary = HeadingFrame("primary heading");
+        BRect alternate = HeadingFrame("alternate heading");
+        float primary_width = line->PrimaryWidth(list);
+        float alternate_width = line->AlternateWidth(list);
+
+        std::string label = Language.get("TRANSPORT_END");
+        std::string shown = line->ShownLabel(list, frame);
+        const std::string ellipsis = "\u2026";
+        if (shown != label && !shown.empty()) {
+            ASSERT_GT(shown.size(), ellipsis.size());
+            EXPECT_EQ(shown.substr(shown.size() - ellipsis.size()), ellipsis);
+            EXPECT_EQ(label.rfind(shown.substr(0, shown.size() - ellipsis.size()), 0), 0u)
+                << shown << " begins the label";
+        }
+        float label_right = frame.left + 5 + list->StringWidth(shown.c_str());
+        EXPECT_LT(label_right, primary.left) << "the label ends before the primary column";
+        EXPECT_LT(primary.left + std::max(primary_width, primary.Width()), alternate.left);
+        EXPECT_LE(alternate.left + std::max(alternate_width, alternate.Width()), frame.right);
+        EXPECT_GE(primary.left, shown_list.left);
+        EXPECT_EQ(primary.top, alternate.top);
+        EXPECT_LT(primary.bottom, shown_list.top) << "the headings stand above the list";
+
+        // What is drawn: background between the label and the primary caps and between the
+        // columns, caps where the columns are.
+        const BBitmap* pixels = driver.Pixels();
+        float middle = frame.top + 5;
+        EXPECT_EQ(DarkestIn(pixels, BRect(label_right + 1, frame.top + 1, primary.left - 1,
+                                          frame.bottom - 1)),
+                  255);
+        EXPECT_EQ(PixelAt(pixels, primary.left, middle), kCapLight);
+        EXPECT_EQ(PixelAt(pixels, primary.left + primary_width - 1, middle), kCapShade);
+        EXPECT_EQ(DarkestIn(pixels, BRect(primary.left + primary_width, frame.top + 1,
+                                          alternate.left - 1, frame.bottom - 1)),
+                  255);
+        EXPECT_EQ(PixelAt(pixels, alternate.left, middle), kCapLight);
+        EXPECT_EQ(PixelAt(pixels, alternate.left + alternate_width - 1, middle), kCapShade);
+        EXPECT_EQ(
+            DarkestIn(pixels, BRect(primary.left, primary.top, primary.right, primary.bottom)), 0)
+            << "the primary heading is written";
+    }
 }

@@ -25,13 +25,14 @@
 
 namespace {
 
-// Points of the set-key window.
+// Points of the set-key window: the shortcut controls, and the buttons as distances from its
+// right edge.
 const BPoint kPrimary(150, 45);
 const BPoint kAlternate(150, 75);
-const BPoint kClearPrimary(250, 47);
-const BPoint kClearAlternate(250, 77);
-const BPoint kApply(250, 130);
-const BPoint kCancel(160, 130);
+const BPoint kClearPrimary(48, 47);
+const BPoint kClearAlternate(48, 77);
+const BPoint kApply(48, 130);
+const BPoint kCancel(136, 130);
 
 std::string IdentifierAt(int32 index) {
     std::unique_ptr<char[]> id(KeyBind.GetID(index));
@@ -104,6 +105,9 @@ protected:
         key_driver = std::make_unique<WindowDriver>(windows.back());
         Keys().InWindow([] {});
     }
+    BPoint Button(BPoint from_right) const {
+        return BPoint(Keys().window->Bounds().right - from_right.x, from_right.y);
+    }
     KeyControl* Control(int32 row) const {
         return dynamic_cast<KeyControl*>(Keys().window->ChildAt(0)->ChildAt(2 + row));
     }
@@ -138,17 +142,18 @@ TEST_F(SetKeyWindowTest, OpensCentredOnTheScreenLaidOutForTheBinding) {
     OpenFor("FILE_SAVE");
     BWindow* window = Keys().window;
     EXPECT_STREQ(window->Title(), "SET_KEY_WINDOW");
-    EXPECT_EQ(window->Frame().Width(), 300);
+    float width = window->Frame().Width();
+    EXPECT_GE(width, 300);
     EXPECT_EQ(window->Frame().Height(), 150);
     BRect screen = BScreen().Frame();
-    EXPECT_EQ(window->Frame().left + 150, (screen.left + screen.right) / 2);
+    EXPECT_EQ(window->Frame().left + width / 2, (screen.left + screen.right) / 2);
     EXPECT_EQ(window->Frame().top + 75, (screen.top + screen.bottom) / 2);
     KeyControl* primary = Control(0);
     KeyControl* alternate = Control(1);
     ASSERT_NE(primary, nullptr);
     ASSERT_NE(alternate, nullptr);
-    EXPECT_EQ(primary->Frame(), BRect(8, 38, 204, 57));
-    EXPECT_EQ(alternate->Frame(), BRect(8, 68, 204, 87));
+    EXPECT_EQ(primary->Frame(), BRect(8, 38, width - 96, 57));
+    EXPECT_EQ(alternate->Frame(), BRect(8, 68, width - 96, 87));
     EXPECT_TRUE(primary->MenuMode()) << "FILE_SAVE is a menu item";
     EXPECT_FALSE(alternate->MenuMode());
     EXPECT_EQ(primary->Divider(),
@@ -162,10 +167,29 @@ TEST_F(SetKeyWindowTest, OpensCentredOnTheScreenLaidOutForTheBinding) {
     EXPECT_STREQ(label->Text(), "FILE_SAVE");
 }
 
+// Every modifier and the widest key name: the caps, each as wide as its name, end inside the
+// key field.
+TEST_F(SetKeyWindowTest, TheKeyFieldHoldsTheWidestShortcut) {
+    OpenFor("FILE_SAVE");
+    PressIn(kAlternate, B_PAGE_DOWN, B_COMMAND_KEY | B_CONTROL_KEY | B_SHIFT_KEY | B_OPTION_KEY);
+    KeyControl* alternate = Control(1);
+    ASSERT_EQ(alternate->GetKey(), B_PAGE_DOWN);
+    BRect frame = alternate->Frame();
+    float width = KeyControl::ShortcutWidth(alternate, B_PAGE_DOWN, alternate->GetMod(),
+                                            KeyControl::SpaceName::kThreeBlanks);
+    EXPECT_EQ(width, KeyControl::WidestShortcut(alternate));
+    float caps_right = frame.left + alternate->Divider() + 3 + width - 1;
+    EXPECT_LE(caps_right, frame.right - 3) << "inside the field's frame and margin";
+    const BBitmap* pixels = Keys().Pixels();
+    float middle = frame.top + 8;
+    EXPECT_EQ(PixelAt(pixels, caps_right, middle), make_color(128, 128, 128)) << "PgDown ends";
+    EXPECT_EQ(PixelAt(pixels, caps_right + 1, middle), make_color(255, 255, 255));
+}
+
 TEST_F(SetKeyWindowTest, ApplyInstallsTheShortcutUpdatesTheLineAndTellsTheApplication) {
     OpenFor("FILE_SAVE");
     PressIn(kPrimary, 's', B_SHIFT_KEY | B_COMMAND_KEY);
-    ClickClosing(kApply);
+    ClickClosing(Button(kApply));
     EXPECT_EQ(KeyBind.GetKey("FILE_SAVE"), 'S');
     EXPECT_EQ(KeyBind.GetMod("FILE_SAVE"), 0x03);
     EXPECT_EQ(KeyBind.GetMessage("FILE_SAVE"), uint32('Bsav'));
@@ -181,7 +205,7 @@ TEST_F(SetKeyWindowTest, DeleteIsNoMenuShortcutButAnAlternateOne) {
     OpenFor("FILE_SAVE");
     PressIn(kPrimary, B_DELETE);
     PressIn(kAlternate, B_DELETE);
-    ClickClosing(kApply);
+    ClickClosing(Button(kApply));
     EXPECT_EQ(KeyBind.GetKey("FILE_SAVE"), 'S');
     EXPECT_EQ(KeyBind.GetMod("FILE_SAVE"), B_COMMAND_KEY);
     EXPECT_EQ(KeyBind.GetKeyAlt("FILE_SAVE"), B_DELETE);
@@ -190,9 +214,9 @@ TEST_F(SetKeyWindowTest, DeleteIsNoMenuShortcutButAnAlternateOne) {
 
 TEST_F(SetKeyWindowTest, ClearLeavesAMenuCommandWithCommandAndNoKey) {
     OpenFor("FILE_OPEN");
-    Keys().Click(kClearPrimary);
-    Keys().Click(kClearAlternate);
-    ClickClosing(kApply);
+    Keys().Click(Button(kClearPrimary));
+    Keys().Click(Button(kClearAlternate));
+    ClickClosing(Button(kApply));
     EXPECT_EQ(KeyBind.GetKey("FILE_OPEN"), 0);
     EXPECT_EQ(KeyBind.GetMod("FILE_OPEN"), B_COMMAND_KEY);
     EXPECT_EQ(KeyBind.GetKeyAlt("FILE_OPEN"), 0);
@@ -204,7 +228,7 @@ TEST_F(SetKeyWindowTest, AFunctionKeyOfACommandOutsideTheMenusIsCode18) {
     EXPECT_FALSE(Control(0)->MenuMode());
     Keys().Click(kPrimary);
     Keys().Key(B_FUNCTION_KEY, 0, B_F5_KEY);
-    ClickClosing(kApply);
+    ClickClosing(Button(kApply));
     EXPECT_EQ(KeyBind.GetKey("TRANSPORT_PLAY"), 18);
     EXPECT_EQ(KeyBind.GetMod("TRANSPORT_PLAY"), 0);
 }
@@ -230,7 +254,7 @@ TEST_F(SetKeyWindowTest, ReturnOnALineOpensItsWindow) {
 TEST_F(SetKeyWindowTest, CancelChangesNothing) {
     OpenFor("FILE_SAVE");
     PressIn(kPrimary, 'k');
-    ClickClosing(kCancel);
+    ClickClosing(Button(kCancel));
     EXPECT_EQ(KeyBind.GetKey("FILE_SAVE"), 'S');
     EXPECT_EQ(LineOf("FILE_SAVE")->Key(), 'S');
     EXPECT_EQ(MenuChanges(), 0);
@@ -243,11 +267,11 @@ TEST_F(SetKeyWindowTest, TwoWindowsAppliedInTurnBothShowInTheList) {
     std::unique_ptr<WindowDriver> second = std::move(key_driver);
     key_driver = std::move(first);
     PressIn(kPrimary, 'w');
-    ClickClosing(kApply);
+    ClickClosing(Button(kApply));
     EXPECT_EQ(LineOf("FILE_SAVE")->Key(), 'W') << "not only the line invoked last";
     key_driver = std::move(second);
     PressIn(kPrimary, 'e');
-    ClickClosing(kApply);
+    ClickClosing(Button(kApply));
     EXPECT_EQ(LineOf("FILE_SAVE")->Key(), 'W');
     EXPECT_EQ(LineOf("FILE_QUIT")->Key(), 'E');
     EXPECT_EQ(MenuChanges(), 2);
@@ -259,7 +283,7 @@ TEST_F(SetKeyWindowTest, ApplyAfterAnotherPageWasPickedStillInstallsAndTellsTheA
     ShowPage(PrefView::kGeneralPage);
     ASSERT_EQ(page, nullptr);
     PressIn(kPrimary, 'g');
-    ClickClosing(kApply);
+    ClickClosing(Button(kApply));
     EXPECT_EQ(KeyBind.GetKey("FILE_SAVE"), 'G');
     EXPECT_EQ(MenuChanges(), 1);
 }
@@ -269,7 +293,7 @@ TEST_F(SetKeyWindowTest, ApplyAfterAnotherLanguageWasPickedStillInstalls) {
     driver->Post(BMessage(PrefWindow::kLanguageChanged));
     ASSERT_EQ(Find<PrefKeys>(PrefKeys::kName), nullptr);
     PressIn(kPrimary, 'g');
-    ClickClosing(kApply);
+    ClickClosing(Button(kApply));
     EXPECT_EQ(KeyBind.GetKey("FILE_SAVE"), 'G');
     EXPECT_EQ(MenuChanges(), 1);
 }
@@ -279,7 +303,7 @@ TEST_F(SetKeyWindowTest, ApplyRefreshesTheKeyPageShownAgain) {
     ShowPage(PrefView::kGeneralPage);
     ShowPage(PrefView::kKeysPage);
     PressIn(kPrimary, 'g');
-    ClickClosing(kApply);
+    ClickClosing(Button(kApply));
     EXPECT_EQ(LineOf("FILE_SAVE")->Key(), 'G');
     EXPECT_EQ(MenuChanges(), 1);
 }
@@ -288,7 +312,7 @@ TEST_F(SetKeyWindowTest, ApplyAfterThePagesWindowWentAwayStillInstalls) {
     OpenFor("FILE_SAVE");
     driver.reset();
     PressIn(kPrimary, 'g');
-    ClickClosing(kApply);
+    ClickClosing(Button(kApply));
     EXPECT_EQ(KeyBind.GetKey("FILE_SAVE"), 'G');
     EXPECT_EQ(MenuChanges(), 1);
 }
