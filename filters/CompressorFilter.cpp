@@ -11,10 +11,14 @@
 #include <algorithm>
 #include <cmath>
 #include <new>
+#include <utility>
 
 namespace {
 constexpr float kMillisecondScale = 1000;
-}
+// Rows between the check box and the first slider, and from one slider's top to the next.
+constexpr float kSliderGap = 3;
+constexpr float kSliderStep = 40;
+} // namespace
 
 CompressorFilter::CompressorFilter(bool realtime)
     : RealtimeFilter(Language.get("COMPRESSOR"), realtime) {}
@@ -115,19 +119,26 @@ void CompressorFilter::UpdateValues() {
     clear_requested.store(true, std::memory_order_release);
 }
 
+// The check box is as high as its label needs, and the sliders follow below it, one every
+// slider step.
 BView* CompressorFilter::ConfigView() {
     BView* view = NewParameterView(200, 240);
     rms_box = new BCheckBox(BRect(8, 8, 192, 31), nullptr, Language.get("RMS"),
                             new BMessage(VALUES_CHANGED));
+    float box_height = 0;
+    rms_box->GetPreferredSize(nullptr, &box_height);
+    rms_box->ResizeTo(rms_box->Bounds().Width(), box_height - 1);
     rms_box->SetValue(Prefs.f_compressor_rms ? B_CONTROL_ON : B_CONTROL_OFF);
     view->AddChild(rms_box);
-    attack_slider =
-        AddParameterSlider(view, 28, "ATTAC", 0, 1000, Prefs.f_compressor_attac, kMillisecondScale);
-    decay_slider =
-        AddParameterSlider(view, 68, "DECAY", 0, 1000, Prefs.f_compressor_decay, kMillisecondScale);
+    float top = rms_box->Frame().bottom + kSliderGap;
+    auto next = [&top] { return std::exchange(top, top + kSliderStep); };
+    attack_slider = AddParameterSlider(view, next(), "ATTAC", 0, 1000, Prefs.f_compressor_attac,
+                                       kMillisecondScale);
+    decay_slider = AddParameterSlider(view, next(), "DECAY", 0, 1000, Prefs.f_compressor_decay,
+                                      kMillisecondScale);
     threshold_slider =
-        AddParameterSlider(view, 108, "CMP_TRESHOLD", -60, 18, Prefs.f_compressor_treshold);
-    ratio_slider = AddParameterSlider(view, 148, "CMP_RATIO", 1, 100, Prefs.f_compressor_ratio);
-    gain_slider = AddParameterSlider(view, 188, "GAIN_DB", 0, 24, Prefs.f_compressor_gain);
+        AddParameterSlider(view, next(), "CMP_TRESHOLD", -60, 18, Prefs.f_compressor_treshold);
+    ratio_slider = AddParameterSlider(view, next(), "CMP_RATIO", 1, 100, Prefs.f_compressor_ratio);
+    gain_slider = AddParameterSlider(view, next(), "GAIN_DB", 0, 24, Prefs.f_compressor_gain);
     return view;
 }

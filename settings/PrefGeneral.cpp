@@ -5,6 +5,7 @@
 #include "settings/PrefView.h"
 #include "settings/PrefWindow.h"
 #include "settings/Preferences.h"
+#include "widgets/SpinButton.h"
 #include "widgets/SpinControl.h"
 
 #include <Alert.h>
@@ -19,6 +20,8 @@
 #include <TextControl.h>
 #include <Window.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -31,6 +34,12 @@ const uint32 TEMP_DIR_CHANGED = 'stTP';
 
 constexpr int32 kSamplesDisplay = 0;
 constexpr int32 kTimeDisplay = 1;
+
+// Room left free at the page's sides, between a label and its field, and around a number in
+// its field (the field's frame and inset).
+constexpr float kMargin = 5;
+constexpr float kLabelGap = 10;
+constexpr float kFieldRoom = 12;
 
 // The peak level is a fraction; the spin control shows whole percent. A fraction made from a
 // percent, such as 0.29, lies a hair below it in binary: the slack keeps it from showing one
@@ -60,12 +69,14 @@ void ShowTempDirAlert() {
 
 } // namespace
 
-// Rows run from the top of the page down, each moved down by the gap before it; they span the
-// page frame's left and right as given.
+// Rows run from the top of the page down, each moved down by the gap before it, inside the
+// page's margin. A check box row is as high as a check box of the font needs, so that the boxes
+// stand one below the other; a number field's label gets the width it measures.
 PrefGeneral::PrefGeneral(BRect frame) : BView(frame, kName, B_FOLLOW_ALL, B_WILL_DRAW) {
     SetViewColor(ui_color(B_PANEL_BACKGROUND_COLOR));
-    const float left = frame.left;
-    const float right = frame.right;
+    const BRect bounds = Bounds().InsetByCopy(kMargin, 0);
+    const float left = bounds.left;
+    const float right = bounds.right;
     BRect row(left, 5, right, 25);
 
     language_menu = new BPopUpMenu(Language.Name());
@@ -73,28 +84,21 @@ PrefGeneral::PrefGeneral(BRect frame) : BView(frame, kName, B_FOLLOW_ALL, B_WILL
                                     language_menu));
 
     row.OffsetBy(0, 30);
-    grid_box = AddCheckBox(row, "grid", "SHOWGRID", Prefs.show_grid);
-    row.OffsetBy(0, 18);
-    peak_box = AddCheckBox(row, "peak", "SHOWPEAK", Prefs.show_peak);
-    row.OffsetBy(0, 18);
-    peak_spin = new SpinControl(BRect(left, row.top, 0.6f * right, row.bottom), "PEAKLEVEL",
-                                Language.get("PEAKLEVEL"), new BMessage(PEAK_CHANGED), 1, 100,
-                                PeakPercent(Prefs.peak), 2);
-    peak_spin->SetDivider(0.4f * (right - left));
+    grid_box = AddCheckBox(&row, "grid", "SHOWGRID", Prefs.show_grid);
+    peak_box = AddCheckBox(&row, "peak", "SHOWPEAK", Prefs.show_peak);
+    peak_spin = new SpinControl(row, "PEAKLEVEL", Language.get("PEAKLEVEL"),
+                                new BMessage(PEAK_CHANGED), 1, 100, PeakPercent(Prefs.peak), 2);
+    FitSpinControl(peak_spin, 0.4f * (right - left), "100", 0.6f * right);
     AddChild(peak_spin);
 
     row.OffsetBy(0, 28);
-    paste_box = AddCheckBox(row, "paste", "SELECT_PASTE", Prefs.select_paste);
-    row.OffsetBy(0, 18);
-    follow_box = AddCheckBox(row, "follow", "FOLLOW_PLAYING", Prefs.follow_playing);
-    row.OffsetBy(0, 18);
-    play_box = AddCheckBox(row, "play", "PLAYONLOAD", Prefs.play_on_load);
-    row.OffsetBy(0, 18);
-    double_box = AddCheckBox(row, "double", "SELECT_DOUBLE", Prefs.select_all);
-    row.OffsetBy(0, 18);
-    drag_drop_box = AddCheckBox(row, "dragndrop", "DRAG_DROP", Prefs.drag_drop);
+    paste_box = AddCheckBox(&row, "paste", "SELECT_PASTE", Prefs.select_paste);
+    follow_box = AddCheckBox(&row, "follow", "FOLLOW_PLAYING", Prefs.follow_playing);
+    play_box = AddCheckBox(&row, "play", "PLAYONLOAD", Prefs.play_on_load);
+    double_box = AddCheckBox(&row, "double", "SELECT_DOUBLE", Prefs.select_all);
+    drag_drop_box = AddCheckBox(&row, "dragndrop", "DRAG_DROP", Prefs.drag_drop);
 
-    row.OffsetBy(0, 28);
+    row.OffsetBy(0, 10);
     time_menu = new BPopUpMenu(Language.get("TIMEDISPLAY"));
     samples_item = NewTimeItem("SAMPLES", kSamplesDisplay);
     time_item = NewTimeItem("TIME", kTimeDisplay);
@@ -103,24 +107,42 @@ PrefGeneral::PrefGeneral(BRect frame) : BView(frame, kName, B_FOLLOW_ALL, B_WILL
     AddChild(PrefView::NewMenuField(row, "TIMEDISPLAY", time_menu));
 
     row.OffsetBy(0, 28);
-    const float text_right = 0.98f * right;
-    temp_dir_text =
-        new BTextControl(BRect(left, row.top, text_right, row.bottom), "TEMP_DIR",
-                         Language.get("TEMP_DIR"), Prefs.temp_dir, new BMessage(TEMP_DIR_CHANGED));
-    temp_dir_text->SetDivider(0.4f * (text_right - left));
+    temp_dir_text = new BTextControl(row, "TEMP_DIR", Language.get("TEMP_DIR"), Prefs.temp_dir,
+                                     new BMessage(TEMP_DIR_CHANGED));
+    temp_dir_text->SetDivider(std::max(0.4f * (right - left),
+                                       std::ceil(StringWidth(temp_dir_text->Label())) + kLabelGap));
     AddChild(temp_dir_text);
 
     row.OffsetBy(0, 24);
     keep_free_spin =
         new SpinControl(row, "KEEP_FREE", Language.get("KEEP_FREE"),
                         new BMessage(KEEP_FREE_CHANGED), 10, 10000, Prefs.keep_free, 10);
-    keep_free_spin->SetDivider(0.74f * (right - left));
+    FitSpinControl(keep_free_spin, 0.74f * (right - left), "10000", right);
     AddChild(keep_free_spin);
 }
 
-BCheckBox* PrefGeneral::AddCheckBox(BRect frame, const char* name, const char* label_key, bool on) {
-    auto* box = new BCheckBox(frame, name, Language.get(label_key), new BMessage(SHOW_CHANGED));
+// The field starts at the share of the row it had, or past the label where that is longer, and
+// the control reaches as far right as the widest number and the arrows need, at least to
+// `right` and never out of the page.
+void PrefGeneral::FitSpinControl(SpinControl* control, float divider, const char* widest,
+                                 float right) {
+    divider = std::max(divider, std::ceil(StringWidth(control->Label())) + kLabelGap);
+    control->SetDivider(divider);
+    float arrows = 0;
+    control->Button()->GetPreferredSize(&arrows, nullptr);
+    const float needed = divider + std::ceil(StringWidth(widest)) + kFieldRoom + arrows;
+    const float left = control->Frame().left;
+    const float width = std::min(std::max(right - left, needed), Bounds().right - kMargin - left);
+    control->ResizeTo(width, control->Bounds().Height());
+}
+
+BCheckBox* PrefGeneral::AddCheckBox(BRect* row, const char* name, const char* label_key, bool on) {
+    auto* box = new BCheckBox(*row, name, Language.get(label_key), new BMessage(SHOW_CHANGED));
     box->SetValue(on ? B_CONTROL_ON : B_CONTROL_OFF);
+    float height = 0;
+    box->GetPreferredSize(nullptr, &height);
+    box->ResizeTo(row->Width(), height - 1);
+    row->OffsetBy(0, height);
     AddChild(box);
     return box;
 }

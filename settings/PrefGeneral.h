@@ -21,7 +21,9 @@ public:
     void MessageReceived(BMessage* message) override;
 
 private:
-    BCheckBox* AddCheckBox(BRect frame, const char* name, const char* label_key, bool on);
+    // Adds a check box in the row, as high as it needs, and moves the row below it.
+    BCheckBox* AddCheckBox(BRect* row, const char* name, const char* label_key, bool on);
+    void FitSpinControl(SpinControl* control, float divider, const char* widest, float right);
     void FillLanguageMenu();
     void ChangeLanguage(BMessage* message);
     void TakeCheckBoxes();

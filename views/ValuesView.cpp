@@ -3,6 +3,7 @@
 #include "app/CommonPool.h"
 #include "settings/Preferences.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -14,7 +15,11 @@ const rgb_color kBorderColor = {64, 64, 64, 255};
 constexpr float kScaleTopOffset = 32;
 constexpr float kScaleBottomOffset = 16;
 constexpr float kPercentBaseline = 26;
+// Columns right of the labels for the marks and the border, and left of them to the edge.
 constexpr float kLabelGap = 8;
+constexpr float kLabelMargin = 2;
+// The widest label the scale shows.
+constexpr const char* kWidestLabel = "-100";
 constexpr int32 kSmallMarks = 4;
 
 // Division counts by half the number of labels that fit, the same steps as the waveform's grid.
@@ -35,6 +40,27 @@ ValuesView::ValuesView(BRect frame)
 }
 
 void ValuesView::AttachedToWindow() {}
+
+void ValuesView::GetPreferredSize(float* width, float* height) {
+    if (width != nullptr)
+        *width = kLabelMargin + std::ceil(StringWidth(kWidestLabel)) + kLabelGap;
+    if (height != nullptr)
+        *height = Bounds().Height();
+}
+
+float ValuesView::LabelSize() const {
+    BFont font;
+    GetFont(&font);
+    const float room = Bounds().Width() + 1 - kLabelMargin - kLabelGap;
+    const float widest = font.StringWidth(kWidestLabel);
+    if (widest <= room || !(widest > 0))
+        return font.Size();
+    // Text widths follow the size closely but not exactly: step down until the label fits.
+    float size = std::floor(font.Size() * std::max(room, 0.0f) / widest);
+    for (font.SetSize(size); size > 1 && font.StringWidth(kWidestLabel) > room; font.SetSize(size))
+        size--;
+    return std::max(size, 1.0f);
+}
 
 int32 ValuesView::Divisions(float height, float font_size) {
     if (!(height > 0) || !(font_size > 0))
@@ -61,18 +87,21 @@ void ValuesView::Draw(BRect) {
         return;
     const float top = bounds.top + kScaleTopOffset;
     const float bottom = bounds.bottom - kScaleBottomOffset;
-    SetHighColor(Prefs.time_text_color);
-    DrawString("%", BPoint(bounds.right - StringWidth("%"), kPercentBaseline));
+    // The divisions follow the view's font; the labels may need a smaller one to fit.
     const float font_size = FontSize(this);
+    SetFontSize(LabelSize());
+    SetHighColor(Prefs.time_text_color);
+    DrawString("%", BPoint(bounds.right - kLabelGap + 1 - StringWidth("%"), kPercentBaseline));
     if (Pool.channels == 1) {
         DrawLane(top, bottom - top, Divisions(bottom - top, font_size), DRAW_LAST_LABEL);
-        return;
+    } else {
+        // The lower lane's 100 stands where the upper lane's last label would.
+        const float lane_height = (bottom - top) * 0.5f;
+        const int32 divisions = Divisions(lane_height, font_size);
+        DrawLane(top, lane_height, divisions, SKIP_LAST_LABEL);
+        DrawLane(top + lane_height, lane_height, divisions, DRAW_LAST_LABEL);
     }
-    // The lower lane's 100 stands where the upper lane's last label would.
-    const float lane_height = (bottom - top) * 0.5f;
-    const int32 divisions = Divisions(lane_height, font_size);
-    DrawLane(top, lane_height, divisions, SKIP_LAST_LABEL);
-    DrawLane(top + lane_height, lane_height, divisions, DRAW_LAST_LABEL);
+    SetFontSize(font_size);
 }
 
 // A lane without divisions (taller fonts than the lane allows) shows no marks.
@@ -100,6 +129,6 @@ void ValuesView::DrawLabel(float y, float top, float height) {
     char label[16];
     snprintf(label, sizeof(label), "%d", Percent(y - top, height));
     SetHighColor(Prefs.time_text_color);
-    DrawString(label,
-               BPoint(Bounds().right - StringWidth(label) - kLabelGap, y + FontSize(this) * 0.5f));
+    DrawString(label, BPoint(Bounds().right - kLabelGap + 1 - StringWidth(label),
+                             y + FontSize(this) * 0.5f));
 }

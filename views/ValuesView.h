@@ -11,6 +11,8 @@ public:
 
     void AttachedToWindow() override;
     void Draw(BRect update_rect) override;
+    // The columns the widest label of the font takes with its margin, the marks and the border.
+    void GetPreferredSize(float* width, float* height) override;
 
     // Divisions of a lane of the given height: as many as labels of the font size fit, rounded
     // to a count the grid of the waveform also uses; 0 when no label fits.
@@ -22,6 +24,9 @@ public:
 private:
     enum LastLabel { DRAW_LAST_LABEL, SKIP_LAST_LABEL };
 
+    // The font size of the labels: the view's, or the largest below it at which the widest
+    // label fits between the left margin and the marks.
+    float LabelSize() const;
     void DrawLane(float top, float height, int32 divisions, LastLabel last_label);
     void DrawLabel(float y, float top, float height);
 };
