@@ -62,11 +62,17 @@ void EntryView::Draw(BRect update_rect) {
 
 void EntryView::MakeFocus(bool focus) {
     BTextView::MakeFocus(focus);
-    // A closed field waits out of sight.
     if (focus)
         SelectAll();
-    else
-        MoveTo(-10000, -10000);
+    else if (!IsHidden())
+        Hide();
+}
+
+void EntryView::Open(BPoint place) {
+    MoveTo(place);
+    if (IsHidden())
+        Show();
+    MakeFocus(true);
 }
 
 bool EntryView::IsEditingKey(char key) {

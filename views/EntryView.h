@@ -15,6 +15,9 @@ public:
     void MakeFocus(bool focus = true) override;
     void KeyDown(const char* bytes, int32 count) override;
 
+    // Shows the field with its top left at `place` and gives it the keyboard; losing the
+    // keyboard hides it.
+    void Open(BPoint place);
     // Reads the text in the current display mode into value and writes it back from value.
     void ConvertToPointer();
 

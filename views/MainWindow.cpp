@@ -317,10 +317,17 @@ void MainWindow::DeleteCursors() {
     }
 }
 
-// The frames follow the window's bounds as they are after it took its stored size.
+// The frames follow the window's bounds as they are after it took its stored size. The
+// amplitude scale is as wide as its widest label needs; the waveform and the views above and
+// below it start to its right.
 void MainWindow::AddViews() {
     const float width = Bounds().Width();
     const float height = Bounds().Height();
+    auto* values_view = new ValuesView(BRect(0, 53, 0, height - 63));
+    float scale_columns = 0;
+    values_view->GetPreferredSize(&scale_columns, nullptr);
+    values_view->ResizeTo(scale_columns - 1, values_view->Bounds().Height());
+    const float left = scale_columns;
     vu_view = new VUView(BRect(229, height - 62, 260, height));
     AddChild(vu_view);
     Pool.vu_view = vu_view;
@@ -328,16 +335,16 @@ void MainWindow::AddViews() {
     AddChild(transport_view);
     pointers_view = new PointersView(BRect(width - 259, height - 62, width, height));
     AddChild(pointers_view);
-    toolbar_view = new ToolBarView(BRect(0, 20, 3000, 52));
+    toolbar_view = new ToolBarView(BRect(0, 20, width, 52));
     AddChild(toolbar_view);
     AddChild(new BigView(BRect(261, height - 62, width - 260, height)));
-    sample_view = new SampleView(BRect(32, 73, width, height - 79));
+    sample_view = new SampleView(BRect(left, 73, width, height - 79));
     AddChild(sample_view);
     Pool.sample_view = sample_view;
     sample_view->Init();
-    AddChild(new ValuesView(BRect(0, 53, 31, height - 63)));
-    AddChild(new TimeBarView(BRect(32, height - 78, width, height - 63)));
-    index_view = new IndexView(BRect(32, 53, width, 72));
+    AddChild(values_view);
+    AddChild(new TimeBarView(BRect(left, height - 78, width, height - 63)));
+    index_view = new IndexView(BRect(left, 53, width, 72));
     AddChild(index_view);
 }
 
@@ -355,7 +362,7 @@ void MainWindow::DeleteViews() {
 // Menus.
 
 void MainWindow::AddMenu() {
-    menu_bar = new MyMenuBar(BRect(0, 0, 10000, 18), "MenuBar");
+    menu_bar = new MyMenuBar(BRect(0, 0, Bounds().right, 18), "MenuBar");
     AddFileMenu();
     AddEditMenu();
     for (auto [key, pool_menu] : {std::pair{"TRANSFORM_MENU", &Pool.transform_menu},
@@ -365,7 +372,8 @@ void MainWindow::AddMenu() {
     }
     AddHelpMenu();
     AddChild(menu_bar, ChildAt(0));
-    SetKeyMenuBar(nullptr);
+    // The key menu bar opens from the keyboard: F10, or Alt with a title's underlined letter.
+    SetKeyMenuBar(menu_bar);
     UpdateRecent();
 }
 

@@ -121,7 +121,7 @@ PointersView::PointersView(BRect frame)
     SetViewColor(B_TRANSPARENT_COLOR);
     entry = new EntryView(kEntryFrame, kEntryTextRect, this);
     AddChild(entry);
-    entry->MoveTo(-100, -100);
+    entry->Hide();
 }
 
 PointersView::~PointersView() {
@@ -243,12 +243,11 @@ void PointersView::ShowModeMenu(BPoint where) {
 
 void PointersView::StartEditing(int32 field) {
     edit_field = field;
-    entry->MoveTo(kFields[field - 1].entry_place);
     entry->value = FieldValue(field);
     char text[64];
     FormatValue(entry->value, text, sizeof(text));
     entry->SetText(text);
-    entry->MakeFocus(true);
+    entry->Open(kFields[field - 1].entry_place);
 }
 
 bool PointersView::IsEditing() const {

@@ -191,7 +191,8 @@ BPictureButton* ToolBarButton(BRect frame, int32 icon, const char* tip, BMessage
 }
 
 ToolBarView::ToolBarView(BRect frame, const char* image_folder)
-    : BView(frame, "ToolBar", B_FOLLOW_NONE, B_WILL_DRAW), image_folder(image_folder) {
+    : BView(frame, "ToolBar", B_FOLLOW_LEFT_RIGHT | B_FOLLOW_TOP, B_WILL_DRAW),
+      image_folder(image_folder) {
     SetViewColor(216, 216, 216);
 }
 

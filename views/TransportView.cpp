@@ -12,7 +12,8 @@
 namespace {
 
 constexpr float kTopRow = 9;
-constexpr float kBottomRow = 31;
+// The buttons are 23 rows high: the lower row starts right below the upper one.
+constexpr float kBottomRow = 32;
 
 struct TransportEntry {
     BPictureButton* TransportView::*button;

@@ -2,6 +2,7 @@
 
 #include <Bitmap.h>
 #include <DragImageView.h>
+#include <InterfaceDefs.h>
 #include <LooperRegistry.h>
 #include <Window.h>
 
@@ -84,6 +85,22 @@ void DragSession::Drop(const BWindow* source, BPoint pointer) {
         target->PostMessage(&drag->message);
     }
     End(std::move(drag));
+}
+
+bool DragSession::CancelOnEscape(const BWindow* source, const BMessage& key_message) {
+    int32 raw_char = 0;
+    if (key_message.what != B_KEY_DOWN || key_message.FindInt32("raw_char", &raw_char) != B_OK ||
+        raw_char != B_ESCAPE)
+        return false;
+    std::unique_ptr<Drag> drag;
+    {
+        std::lock_guard guard(mutex);
+        if (current == nullptr || current->source != source)
+            return false;
+        drag = std::move(current);
+    }
+    End(std::move(drag));
+    return true;
 }
 
 void DragSession::HandOn(const BMessage& mouse_message, BPoint pointer) {

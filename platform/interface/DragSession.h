@@ -28,6 +28,8 @@ public:
     static void PointerMoved(const BWindow* source, BPoint pointer);
     // Drops the message at a point of the screen and ends the drag.
     static void Drop(const BWindow* source, BPoint pointer);
+    // Escape during a drag from `source` ends it without a drop; true when it did.
+    static bool CancelOnEscape(const BWindow* source, const BMessage& key_message);
     // A move or a release that reached the image's window, at a point of the screen: posted to
     // the window the drag started in, as if it had been its own.
     static void HandOn(const BMessage& mouse_message, BPoint pointer);

@@ -150,9 +150,10 @@ void BWindow::DispatchMessage(BMessage* message, BHandler* handler) {
     if (message == nullptr)
         return;
     if (IsInput(message->what) && handler == this) {
-        // Open menus take the input, even where a modal window blocks it; Command keys go to
-        // the menu bars' shortcuts first, then the keys that open the key menu bar to it.
-        if (MenuTracker::TakesInput(this, message))
+        // Open menus take the input, even where a modal window blocks it, and Escape ends a drag
+        // under way; Command keys go to the menu bars' shortcuts first, then the keys that open
+        // the key menu bar to it.
+        if (MenuTracker::TakesInput(this, message) || DragSession::CancelOnEscape(this, *message))
             return;
         if (BlockedByModal() || BMenuBar::InvokeShortcut(this, message) ||
             BMenuBar::OpenFromKeyboard(this, message))

@@ -53,7 +53,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
-#include <iostream>
 #include <memory>
 #include <ostream>
 #include <sstream>
@@ -103,48 +102,6 @@ const std::vector<Intended> kIntended = {
     {"Progress", FaultKind::kOutsideParent, "status bar", "",
      "the bar is raised so that the line of text it would show above itself lies outside the "
      "window"},
-};
-
-// Faults found in views whose files are mended apart from this test, each with the file that
-// owns it and the fix proposed above it; an entry goes once its fault is mended. `language` is
-// null for both languages.
-struct KnownFault {
-    const char* window;
-    const char* language;
-    FaultKind kind;
-    const char* path;
-    const char* other;
-    const char* owner;
-};
-
-const std::vector<KnownFault> kKnownFaults = {
-    // The bar is made 10000 wide: BRect(0, 0, Bounds().right, 18), following left and right.
-    {"MainWindowDefault", nullptr, FaultKind::kOutsideParent, "/MenuBar", "",
-     "views/MainWindow.cpp"},
-    {"MainWindowSmallest", nullptr, FaultKind::kOutsideParent, "/MenuBar", "",
-     "views/MainWindow.cpp"},
-    // The tool bar is made 3000 wide: BRect(0, 20, Bounds().right, 52), following left and right.
-    {"MainWindowDefault", nullptr, FaultKind::kOutsideParent, "/ToolBar", "",
-     "views/MainWindow.cpp"},
-    {"MainWindowSmallest", nullptr, FaultKind::kOutsideParent, "/ToolBar", "",
-     "views/MainWindow.cpp"},
-    // The scale is made 32 wide; its preferred width holds "-100" in the plain font with the
-    // margin and the marks (38 columns), and until it gets that its labels are drawn smaller.
-    {"MainWindowDefault", nullptr, FaultKind::kLabelCut, "/Values view", "",
-     "views/MainWindow.cpp"},
-    {"MainWindowSmallest", nullptr, FaultKind::kLabelCut, "/Values view", "",
-     "views/MainWindow.cpp"},
-    // The entry field is parked at (-100, -100) while unused: hide it instead.
-    {"MainWindowDefault", nullptr, FaultKind::kOutsideParent, "Pointers view/pointer", "",
-     "views/PointersView.cpp"},
-    {"MainWindowSmallest", nullptr, FaultKind::kOutsideParent, "Pointers view/pointer", "",
-     "views/PointersView.cpp"},
-    // The buttons are 23 rows high and the lower row starts 22 rows below the upper one, so the
-    // rows share row 31: the lower row belongs at 32, or the buttons 22 rows high.
-    {"MainWindowDefault", nullptr, FaultKind::kOverlap, "Transport view/BPictureButton",
-     "Transport view/BPictureButton", "views/TransportView.cpp"},
-    {"MainWindowSmallest", nullptr, FaultKind::kOverlap, "Transport view/BPictureButton",
-     "Transport view/BPictureButton", "views/TransportView.cpp"},
 };
 
 std::string ClassName(const BView* view) {
@@ -572,36 +529,12 @@ TEST_P(LayoutTest, EveryViewFitsItsParentItsSiblingsAndItsLabel) {
     faults = LayoutChecker(shown).Check();
     shown->Unlock();
 
-    std::vector<bool> known_seen(kKnownFaults.size(), false);
     for (const Fault& fault : faults) {
         if (IntendedFor(layout_case.window, fault) != nullptr)
             continue;
-        bool known = false;
-        for (size_t index = 0; index < kKnownFaults.size(); index++) {
-            const KnownFault& entry = kKnownFaults[index];
-            if (layout_case.window == entry.window &&
-                (entry.language == nullptr || strcmp(entry.language, language) == 0) &&
-                fault.kind == entry.kind && fault.path.find(entry.path) != std::string::npos &&
-                fault.other.find(entry.other) != std::string::npos) {
-                known = known_seen[index] = true;
-                std::cout << "known fault, owned by " << entry.owner << ": " << fault.path << " "
-                          << KindName(fault.kind) << " " << fault.other << " " << fault.detail
-                          << "\n";
-            }
-        }
-        if (!known) {
-            ADD_FAILURE() << layout_case.window << " (" << language << "): " << fault.path << " "
-                          << KindName(fault.kind) << (fault.other.empty() ? "" : " ") << fault.other
-                          << ": " << fault.detail;
-        }
-    }
-    for (size_t index = 0; index < kKnownFaults.size(); index++) {
-        const KnownFault& entry = kKnownFaults[index];
-        if (layout_case.window == entry.window &&
-            (entry.language == nullptr || strcmp(entry.language, language) == 0) &&
-            !known_seen[index])
-            ADD_FAILURE() << "a known fault is mended, take it out of the list: " << entry.window
-                          << " " << entry.path << " " << KindName(entry.kind);
+        ADD_FAILURE() << layout_case.window << " (" << language << "): " << fault.path << " "
+                      << KindName(fault.kind) << (fault.other.empty() ? "" : " ") << fault.other
+                      << ": " << fault.detail;
     }
 }
 

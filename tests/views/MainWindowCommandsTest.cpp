@@ -40,8 +40,9 @@ namespace {
 
 constexpr int64 kFrames = 10000;
 constexpr int64 kLast = kFrames - 1;
-// The sample view of a window of the default size is 718 pixels wide.
-constexpr float kViewWidth = 718;
+// The sample view of a window of the default size is 712 pixels wide, right of the 38 columns
+// of the amplitude scale.
+constexpr float kViewWidth = 712;
 
 class MainWindowCommandsTest : public MainWindowFixture {
 protected:
@@ -122,11 +123,11 @@ TEST_F(MainWindowCommandsTest, ZoomKeepsTheViewInsideTheDocument) {
         {"full", 'zmFl', {100, 200, 0}, 0, NONE, 0, kLast},
         {"selection", 'zmSl', {0, kLast, 2000}, 3000, BOTH, 2000, 3000},
         {"selection: none", 'zmSl', {100, 200, 150}, 0, NONE, 100, 200},
-        {"left: around the selection start", 'zmLf', {0, kLast, 5000}, 6000, BOTH, 4941, 5060},
-        {"left: stops at the end", 'zmLf', {0, kLast, 9990}, 9995, BOTH, 9880, kLast},
-        {"left: stops at the start", 'zmLf', {0, kLast, 10}, 20, LEFT, 0, 119},
+        {"left: around the selection start", 'zmLf', {0, kLast, 5000}, 6000, BOTH, 4941, 5059},
+        {"left: stops at the end", 'zmLf', {0, kLast, 9990}, 9995, BOTH, 9881, kLast},
+        {"left: stops at the start", 'zmLf', {0, kLast, 10}, 20, LEFT, 0, 118},
         {"left: no selection", 'zmLf', {100, 200, 150}, 0, NONE, 100, 200},
-        {"right: around the selection end", 'zmRg', {0, kLast, 5000}, 6000, RIGHT, 5941, 6060},
+        {"right: around the selection end", 'zmRg', {0, kLast, 5000}, 6000, RIGHT, 5941, 6059},
     };
     OpenDocument(kFrames);
     ASSERT_EQ(window->sample_view->Bounds().Width(), kViewWidth);

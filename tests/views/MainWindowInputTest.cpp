@@ -19,6 +19,7 @@
 #include <HeadlessDisplay.h>
 #include <InterfaceDefs.h>
 #include <MenuItem.h>
+#include <OpenMenus.h>
 #include <PictureButton.h>
 
 #include <cmath>
@@ -289,6 +290,37 @@ TEST_F(MainWindowInputTest, WithoutADocumentTheWaveformAreaSaysHowToOpenOne) {
     EXPECT_NE(middle_band("Open a sound with %s"), empty) << "the hint is drawn in the middle";
     OpenDocument(kFrames);
     EXPECT_EQ(middle_band("Open a sound with %s"), middle_band("")) << "a document replaces it";
+}
+
+// F10 opens the first menu and Alt with a title's letter its menu; Escape closes them and hands
+// the keys back to the bindings.
+TEST_F(MainWindowInputTest, TheMenusOpenFromTheKeyboard) {
+    OpenDocument(kFrames);
+    const auto first_item = [] {
+        std::string label;
+        WaitFor([&] {
+            MenuWindow* menu = OutermostMenuWindow();
+            if (menu != nullptr && !EntriesOf(menu).empty())
+                label = EntriesOf(menu)[0].label;
+            return !label.empty();
+        });
+        return label;
+    };
+    const auto close_menus = [&] {
+        while (OutermostMenuWindow() != nullptr) {
+            driver->Key(B_ESCAPE);
+            ASSERT_TRUE(WaitFor([&] { return window->WaitUntilIdle(WindowDriver::kTimeout); }));
+        }
+    };
+    driver->Key(B_FUNCTION_KEY, 0, B_F10_KEY);
+    EXPECT_EQ(first_item(), Language.get("FILE_NEW"));
+    close_menus();
+    driver->Key('e', B_CONTROL_KEY);
+    EXPECT_EQ(first_item(), Language.get("UNDO"));
+    close_menus();
+    driver->Key('p');
+    Post('updt');
+    EXPECT_EQ(window->transport_view->pause_button->Value(), 1) << "keys reach the bindings";
 }
 
 } // namespace

@@ -70,7 +70,7 @@ TEST_F(MainWindowTest, TakesTheStoredFrameAndLanguageAndPublishesWhatItMade) {
 
         EXPECT_EQ(window->ChildAt(0), window->menu_bar);
         EXPECT_STREQ(window->menu_bar->Name(), "MenuBar");
-        EXPECT_EQ(window->KeyMenuBar(), nullptr);
+        EXPECT_EQ(window->KeyMenuBar(), window->menu_bar);
         window->menu_bar->MakeFocus(true);
         EXPECT_EQ(window->CurrentFocus(), nullptr) << "the menu bar never takes the focus";
         EXPECT_FALSE(play_cookie.loop) << "the loop button starts released";
@@ -91,16 +91,16 @@ TEST_F(MainWindowTest, LaysTheViewsOutInOrderAndTheyFollowAResize) {
          B_WILL_DRAW | B_PULSE_NEEDED},
         {"Transport view", BRect(0, 488, 228, 550), BRect(0, 538, 228, 600), B_WILL_DRAW},
         {"Pointers view", BRect(491, 488, 750, 550), BRect(591, 538, 850, 600), B_WILL_DRAW},
-        {"ToolBar", BRect(0, 20, 3000, 52), BRect(0, 20, 3000, 52), B_WILL_DRAW},
+        {"ToolBar", BRect(0, 20, 750, 52), BRect(0, 20, 850, 52), B_WILL_DRAW},
         {"Big view", BRect(261, 488, 490, 550), BRect(261, 538, 590, 600),
          B_FULL_UPDATE_ON_RESIZE | B_WILL_DRAW | B_PULSE_NEEDED},
-        {"Sample view", BRect(32, 73, 750, 471), BRect(32, 73, 850, 521),
+        {"Sample view", BRect(38, 73, 750, 471), BRect(38, 73, 850, 521),
          B_FULL_UPDATE_ON_RESIZE | B_WILL_DRAW | B_PULSE_NEEDED | B_FRAME_EVENTS},
-        {"Values view", BRect(0, 53, 31, 487), BRect(0, 53, 31, 537),
+        {"Values view", BRect(0, 53, 37, 487), BRect(0, 53, 37, 537),
          B_FULL_UPDATE_ON_RESIZE | B_WILL_DRAW},
-        {"TimeBar view", BRect(32, 472, 750, 487), BRect(32, 522, 850, 537),
+        {"TimeBar view", BRect(38, 472, 750, 487), BRect(38, 522, 850, 537),
          B_FULL_UPDATE_ON_RESIZE | B_WILL_DRAW},
-        {"Index view", BRect(32, 53, 750, 72), BRect(32, 53, 850, 72),
+        {"Index view", BRect(38, 53, 750, 72), BRect(38, 53, 850, 72),
          B_FULL_UPDATE_ON_RESIZE | B_WILL_DRAW | B_FRAME_EVENTS},
     };
     InWindow([&] {

@@ -121,7 +121,7 @@ void ExpectMenuBar(MainWindow* window) {
     EXPECT_EQ(bar->ItemAt(2)->Submenu(), Pool.transform_menu);
     EXPECT_EQ(bar->ItemAt(3)->Submenu(), Pool.analyze_menu);
     EXPECT_EQ(window->ChildAt(0), bar);
-    EXPECT_EQ(window->KeyMenuBar(), nullptr);
+    EXPECT_EQ(window->KeyMenuBar(), bar) << "F10 and Alt with a title's letter open it";
 }
 
 } // namespace

@@ -145,6 +145,11 @@ protected:
         InWindow([&] { place = entry->Frame().LeftTop(); });
         return place;
     }
+    bool EntryShown() {
+        bool shown = false;
+        InWindow([&] { shown = !entry->IsHidden(); });
+        return shown;
+    }
     void Enter(int32 field, const char* typed) {
         Click(kClick[field - 1]);
         Type(typed);
@@ -170,7 +175,7 @@ TEST_F(PointersViewTest, NoDocumentShowsOnlyTheBackgroundAndIgnoresClicks) {
     ShowPanel();
     EXPECT_TRUE(ShowsBackground(BRect(0, 0, 259, 62)));
     Click(kClick[0]);
-    EXPECT_EQ(EntryPlace(), BPoint(-100, -100));
+    EXPECT_FALSE(EntryShown());
 }
 
 TEST_F(PointersViewTest, SamplesModeDrawsEightPlacesWithLeadingBlanks) {
@@ -256,7 +261,7 @@ TEST_F(PointersViewTest, ClickingANumberOpensTheFieldOverItWithItsTextSelected) 
         });
     }
     Click(BPoint(5, 5));
-    EXPECT_EQ(EntryPlace(), BPoint(-10000, -10000));
+    EXPECT_FALSE(EntryShown());
 }
 
 // Each case starts from the visible range 100 … 199 and the selection 120 … 129
@@ -310,7 +315,7 @@ TEST_P(PointersEntryTest, TypedValueAppliesWithTheFieldsRules) {
     EXPECT_EQ(int64(Pool.pointer), c.pointer);
     EXPECT_EQ(int64(Pool.r_sel_pointer), c.sel_end);
     EXPECT_EQ(int32(Pool.selection), c.selection);
-    EXPECT_EQ(EntryPlace(), BPoint(-10000, -10000));
+    EXPECT_FALSE(EntryShown());
     const bool applied = std::string(c.typed).back() != '\x1b';
     EXPECT_EQ(Pool.update_index, applied);
     for (size_t index = 0; index < others.size(); index++)
@@ -380,7 +385,7 @@ TEST_F(PointersViewTest, SecondaryButtonMenuChoosesTheDisplayMode) {
     const BRect frame = entries[1].frame;
     PostClick(menu, MiddleOf(frame));
     ASSERT_TRUE(WaitFor([&] { return mode_window->chosen_mode == kTime; }));
-    EXPECT_EQ(EntryPlace(), BPoint(-100, -100));
+    EXPECT_FALSE(EntryShown());
 }
 
 // Text set from code is not filtered as typing is: signs and exponents must not get through.
@@ -404,7 +409,7 @@ TEST_F(PointersViewTest, OneFrameDocumentDrawsAndIgnoresClicks) {
     ExpectGlyphs(kDigits[2], {kBlank, Digit(0), kColon, Digit(0), Digit(0), kPoint, Digit(0),
                               Digit(0), Digit(0)});
     Click(kClick[2]);
-    EXPECT_EQ(EntryPlace(), BPoint(-100, -100));
+    EXPECT_FALSE(EntryShown());
 }
 
 } // namespace

@@ -41,11 +41,11 @@ const TransportCase kTransport[] = {
     {&TransportView::play_button, BPoint(59, 9), "PlayButton.png", 'Tpls', B_TWO_STATE_BUTTON},
     {&TransportView::pause_button, BPoint(84, 9), "PauseButton.png", 'Tpse', B_TWO_STATE_BUTTON},
     {&TransportView::rec_button, BPoint(109, 9), "RecButton.png", 'Trec', B_ONE_STATE_BUTTON},
-    {&TransportView::begin_button, BPoint(9, 31), "BeginButton.png", 'Trwa', B_ONE_STATE_BUTTON},
-    {&TransportView::rewind_button, BPoint(34, 31), "RewButton.png", 'Trew', B_ONE_STATE_BUTTON},
-    {&TransportView::forward_button, BPoint(59, 31), "FwdButton.png", 'Tfwd', B_ONE_STATE_BUTTON},
-    {&TransportView::end_button, BPoint(84, 31), "EndButton.png", 'Tfwa', B_ONE_STATE_BUTTON},
-    {&TransportView::loop_button, BPoint(109, 31), "LoopButton.png", 'Tlop', B_TWO_STATE_BUTTON},
+    {&TransportView::begin_button, BPoint(9, 32), "BeginButton.png", 'Trwa', B_ONE_STATE_BUTTON},
+    {&TransportView::rewind_button, BPoint(34, 32), "RewButton.png", 'Trew', B_ONE_STATE_BUTTON},
+    {&TransportView::forward_button, BPoint(59, 32), "FwdButton.png", 'Tfwd', B_ONE_STATE_BUTTON},
+    {&TransportView::end_button, BPoint(84, 32), "EndButton.png", 'Tfwa', B_ONE_STATE_BUTTON},
+    {&TransportView::loop_button, BPoint(109, 32), "LoopButton.png", 'Tlop', B_TWO_STATE_BUTTON},
 };
 
 struct ZoomCase {
@@ -56,8 +56,8 @@ struct ZoomCase {
 
 const ZoomCase kZoom[] = {
     {BPoint(144, 9), "ZOOM_IN", 'zmIn'},    {BPoint(169, 9), "ZOOM_SELECTION", 'zmSl'},
-    {BPoint(194, 9), "ZOOM_LEFT", 'zmLf'},  {BPoint(144, 31), "ZOOM_OUT", 'zmOt'},
-    {BPoint(169, 31), "ZOOM_FULL", 'zmFl'}, {BPoint(194, 31), "ZOOM_RIGHT", 'zmRg'},
+    {BPoint(194, 9), "ZOOM_LEFT", 'zmLf'},  {BPoint(144, 32), "ZOOM_OUT", 'zmOt'},
+    {BPoint(169, 32), "ZOOM_FULL", 'zmFl'}, {BPoint(194, 32), "ZOOM_RIGHT", 'zmRg'},
 };
 
 BPoint Middle(BPoint corner) {

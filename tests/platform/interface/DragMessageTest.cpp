@@ -1,6 +1,7 @@
 #include <WindowDriver.h>
 
 #include <Bitmap.h>
+#include <DragSession.h>
 #include <HeadlessDisplay.h>
 #include <LooperRegistry.h>
 #include <View.h>
@@ -182,6 +183,20 @@ TEST_F(DragMessageTest, AReleaseOverTheImageEndsTheDragThere) {
     source.InWindow([&] {
         EXPECT_EQ(right->drops.size(), 1u) << "the next click is a click";
         EXPECT_EQ(right->mouse_ups, 1);
+    });
+}
+
+TEST_F(DragMessageTest, EscapeCancelsADrag) {
+    source.Mouse(B_MOUSE_DOWN, BPoint(20, 20));
+    source.Mouse(B_MOUSE_MOVED, BPoint(30, 20));
+    source.Key(B_ESCAPE);
+    source.InWindow(
+        [&] { EXPECT_EQ(DragSession::MessageFor(source.window), nullptr) << "the drag is over"; });
+    source.Mouse(B_MOUSE_MOVED, BPoint(200, 50));
+    source.Mouse(B_MOUSE_UP, BPoint(200, 50));
+    source.InWindow([&] {
+        EXPECT_TRUE(right->drops.empty()) << "nothing is dropped";
+        EXPECT_EQ(left->mouse_ups, 1) << "the release still reaches the view that pressed";
     });
 }
 
