@@ -198,7 +198,7 @@ void RememberForRepeat(int32 row) {
 
 RealtimeFilter::RealtimeFilter(const char* name, bool realtime)
     : BWindow(BRect(1, 1, 240, 200), name, B_FLOATING_WINDOW_LOOK, B_FLOATING_SUBSET_WINDOW_FEEL,
-              B_AVOID_FOCUS | B_NOT_ZOOMABLE | B_NOT_RESIZABLE) {
+              B_NOT_ZOOMABLE | B_NOT_RESIZABLE) {
     auto* base = new BView(Bounds(), nullptr, B_FOLLOW_ALL, B_WILL_DRAW);
     base->SetViewColor(ui_color(B_PANEL_BACKGROUND_COLOR));
     const BRect bounds = base->Bounds();
@@ -246,6 +246,12 @@ void RealtimeFilter::MessageReceived(BMessage* message) {
         break;
     case SET_FILTER:
         PostAnswer(EXECUTE_FILTER);
+        break;
+    case B_KEY_DOWN:
+        // The window opens active; keys no control takes still reach the editor's bindings,
+        // so that Space plays and stops the preview.
+        if (BWindow* main_window = Pool.main_window)
+            main_window->PostMessage(message);
         break;
     default:
         BWindow::MessageReceived(message);

@@ -6,6 +6,7 @@
 
 #include <View.h>
 
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -80,6 +81,10 @@ float KeyItem::PrimaryWidth(const BView* owner) const {
 
 float KeyItem::AlternateWidth(const BView* owner) const {
     return KeyControl::ShortcutWidth(owner, key_alt, mod_alt, KeyControl::SpaceName::kOneBlank);
+}
+
+float KeyItem::WholeLabelWidth(const BView* owner) const {
+    return kTextInset + std::ceil(owner->StringWidth(Label())) + kLabelGap;
 }
 
 std::string KeyItem::ShownLabel(const BView* owner, BRect frame) const {

@@ -44,6 +44,8 @@ public:
     // How wide the shortcuts are drawn in the owner's font.
     float PrimaryWidth(const BView* owner) const;
     float AlternateWidth(const BView* owner) const;
+    // What the label needs whole, from the line's indent to the gap before the primary column.
+    float WholeLabelWidth(const BView* owner) const;
     // The label as the line shows it: cut short with an ellipsis where it would reach the
     // primary column.
     std::string ShownLabel(const BView* owner, BRect frame) const;

@@ -153,7 +153,6 @@ void PrefKeys::LayOutColumns() {
         primary_width = std::max(primary_width, item->PrimaryWidth(key_list));
         alternate_width = std::max(alternate_width, item->AlternateWidth(key_list));
     }
-    KeyItem::Columns columns;
     columns.alternate = kRightMargin + alternate_width;
     columns.primary = columns.alternate + kColumnGap + primary_width;
     for (int32 row = 0; row < key_list->FullListCountItems(); row++) {
@@ -167,6 +166,18 @@ void PrefKeys::LayOutColumns() {
     primary_heading->ResizeTo(primary_width, HeadingHeight() - 1);
     alternate_heading->MoveTo(list_right - columns.alternate, top);
     alternate_heading->ResizeTo(alternate_width, HeadingHeight() - 1);
+}
+
+float PrefKeys::WidthForWholeLabels() const {
+    float list_width = 0;
+    for (int32 row = 0; row < key_list->FullListCountItems(); row++) {
+        auto* item = dynamic_cast<KeyItem*>(key_list->FullListItemAt(row));
+        if (item != nullptr && !item->IsHeading())
+            list_width =
+                std::max(list_width, key_list->ItemIndent(item) + item->WholeLabelWidth(key_list) +
+                                         columns.primary);
+    }
+    return list_width + Bounds().Width() - key_list->Bounds().Width();
 }
 
 void PrefKeys::OpenSetKeyWindow() {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "settings/KeyItem.h"
+
 #include <View.h>
 
 class BOutlineListView;
@@ -26,6 +28,8 @@ public:
     // menus. With no line being edited the list is built anew, every group collapsed; otherwise
     // the lines keep their places and take their shortcuts from the table.
     void Pulse() override;
+    // The page's width at which every label shows whole beside both shortcut columns.
+    float WidthForWholeLabels() const;
 
 private:
     void FillList();
@@ -40,4 +44,5 @@ private:
     BStringView* primary_heading = nullptr;
     BStringView* alternate_heading = nullptr;
     int32 editing_row = -1;
+    KeyItem::Columns columns;
 };

@@ -30,10 +30,10 @@ public:
     enum Rebuilt { kSampleViews, kSampleAndIndexViews };
     // Tells them, and redraws the main window.
     static void RedrawDocument(Rebuilt rebuilt);
-
-private:
+    // Where a page lies in the view.
     BRect PageFrame() const;
 
+private:
     BListView* page_list = nullptr;
     BBox* page_box = nullptr;
     BView* page = nullptr;

@@ -11,6 +11,8 @@
 #include <Alert.h>
 #include <Application.h>
 
+#include <cmath>
+
 namespace {
 
 const BRect kFrame(100, 100, 600, 450);
@@ -22,8 +24,7 @@ constexpr int32 kCancelButton = 1;
 PrefWindow::PrefWindow()
     : BWindow(kFrame, Language.get("PREFS"), B_TITLED_WINDOW,
               B_NOT_RESIZABLE | B_NOT_ZOOMABLE | B_ASYNCHRONOUS_CONTROLS) {
-    pref_view = new PrefView(Bounds());
-    AddChild(pref_view);
+    AddPrefView();
     // Running while hidden, so that the window handles what is posted to it before it is shown.
     Run();
 }
@@ -61,8 +62,20 @@ void PrefWindow::Rebuild() {
     RemoveChild(pref_view);
     delete pref_view;
     SetTitle(Language.get("PREFS"));
+    AddPrefView();
+}
+
+// The window is as wide as the key-binding page needs to show every label of the language
+// whole, and at least as wide as it was made.
+void PrefWindow::AddPrefView() {
+    ResizeTo(kFrame.Width(), kFrame.Height());
     pref_view = new PrefView(Bounds());
     AddChild(pref_view);
+    const BRect page_frame = pref_view->PageFrame();
+    const PrefKeys key_page(page_frame);
+    const float more = std::ceil(key_page.WidthForWholeLabels() - page_frame.Width());
+    if (more > 0)
+        ResizeBy(more, 0);
 }
 
 void PrefWindow::AskForFactorySettings() {

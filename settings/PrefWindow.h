@@ -23,6 +23,7 @@ public:
 
 private:
     void HideIfShown();
+    void AddPrefView();
     void Rebuild();
     void AskForFactorySettings();
     void ApplyFactorySettings();

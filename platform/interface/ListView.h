@@ -76,12 +76,12 @@ public:
 
     // Called whenever the selection changes, by the user or from code.
     virtual void SelectionChanged();
+    // How far right of the list's left edge the item's own drawing starts.
+    virtual float ItemIndent(const BListItem* item) const;
 
 protected:
     // Draws the item in its frame, right of its indent.
     virtual void DrawItem(BListItem* item, BRect item_rect, bool complete = false);
-    // How far right of the list's left edge the item's own drawing starts.
-    virtual float ItemIndent(const BListItem* item) const;
 
     // The shown items, for lists that show only some of theirs.
     bool AddVisibleItem(BListItem* item, int32 index);

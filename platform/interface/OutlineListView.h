@@ -51,9 +51,10 @@ public:
     // The items under the item, all of them or only those one level below it.
     int32 CountItemsUnder(const BListItem* item, bool one_level_only) const;
 
+    float ItemIndent(const BListItem* item) const override;
+
 protected:
     void DrawItem(BListItem* item, BRect item_rect, bool complete = false) override;
-    float ItemIndent(const BListItem* item) const override;
 
 private:
     enum class Actor { kCode, kUser };

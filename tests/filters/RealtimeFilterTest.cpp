@@ -150,6 +150,19 @@ TEST_F(FilterFramework, EveryFilterIsMadeFromItsRowAndNothingElseIs) {
         EXPECT_EQ(CreateFilter(index), nullptr) << index;
 }
 
+// The window opens active: keys that none of its controls takes go on to the main window's
+// bindings, as they did when the window never took the keyboard.
+TEST_F(FilterFramework, KeysNoControlTakesReachTheMainWindow) {
+    auto* filter = new DoublingFilter(true);
+    WindowDriver filter_driver(filter, WindowDriver::LEAVE_WINDOW);
+    filter_driver.Show({});
+    filter_driver.Key(' ');
+    ASSERT_TRUE(window->WaitUntilIdle(WindowDriver::kTimeout));
+    EXPECT_EQ(window->CountReceived(B_KEY_DOWN), 1);
+    ASSERT_TRUE(filter->Lock());
+    filter->Quit();
+}
+
 TEST_F(FilterFramework, TheWindowIsAFloatingPanelWithApplyCancelAndBypass) {
     for (bool realtime : {true, false}) {
         SCOPED_TRACE(realtime ? "realtime" : "without preview");
@@ -158,7 +171,8 @@ TEST_F(FilterFramework, TheWindowIsAFloatingPanelWithApplyCancelAndBypass) {
         EXPECT_STREQ(filter->Title(), "Doubling");
         EXPECT_EQ(filter->Look(), B_FLOATING_WINDOW_LOOK);
         EXPECT_EQ(filter->Feel(), B_FLOATING_SUBSET_WINDOW_FEEL);
-        EXPECT_EQ(filter->Flags(), uint32(B_AVOID_FOCUS | B_NOT_ZOOMABLE | B_NOT_RESIZABLE));
+        EXPECT_EQ(filter->Flags(), uint32(B_NOT_ZOOMABLE | B_NOT_RESIZABLE))
+            << "it opens active, and cannot be resized";
         EXPECT_EQ(filter->Frame(), BRect(1, 1, 241, 200)) << "the minimum width is 240";
         float limits[4];
         filter->GetSizeLimits(&limits[0], &limits[1], &limits[2], &limits[3]);

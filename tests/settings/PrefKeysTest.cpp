@@ -68,11 +68,11 @@ protected:
         ASSERT_NE(list, nullptr);
     }
     // A new page in place of the old one, with the language and bindings as they are now.
-    void BuildPage() {
+    void BuildPage(BRect frame = kPageFrame) {
         driver.InWindow([&] {
             window->RemoveChild(page);
             delete page;
-            page = new PrefKeys(kPageFrame);
+            page = new PrefKeys(frame);
             window->AddChild(page);
             list = dynamic_cast<BOutlineListView*>(window->FindView("key list"));
         });
@@ -188,6 +188,31 @@ TEST_F(PrefKeysTest, ALineShowsItsShortcutsAsKeyCapsUnderTheColumnHeadings) {
     EXPECT_EQ(PixelAt(pixels, insert_right, frame.bottom - 1), kCapShade);
     EXPECT_EQ(PixelAt(pixels, insert_right + 2, frame.bottom), kCapLight)
         << "the line along the bottom";
+}
+
+// The preferences window grows to the width at which the page shows every label whole.
+TEST_F(PrefKeysTest, AtItsWidthForWholeLabelsThePageCutsNoLabel) {
+    for (const char* language : {"English", "Deutsch"}) {
+        SCOPED_TRACE(language);
+        ShippedLanguage shipped(language);
+        BuildPage();
+        float width = 0;
+        driver.InWindow([&] { width = page->WidthForWholeLabels(); });
+        EXPECT_GT(width, kPageFrame.Width()) << "the default labels need more than the old page";
+        BRect wide = kPageFrame;
+        wide.right = wide.left + std::ceil(width);
+        driver.InWindow([&] { window->ResizeTo(wide.right + 5, window->Bounds().Height()); });
+        BuildPage(wide);
+        driver.InWindow([&] {
+            for (int32 row = 0; row < list->FullListCountItems(); row++) {
+                auto* line = dynamic_cast<KeyItem*>(list->FullListItemAt(row));
+                if (line == nullptr || line->IsHeading())
+                    continue;
+                const BRect frame(list->ItemIndent(line), 0, list->Bounds().right, 10);
+                EXPECT_EQ(line->ShownLabel(list, frame), line->Label());
+            }
+        });
+    }
 }
 
 // The longest shortcut in both columns of the line with the longest label: the columns and

@@ -74,7 +74,10 @@ TEST_F(PrefWindowTest, StartsHiddenWithTheGeneralPageInTheBoxAndNoPageSelected) 
     driver->InWindow([&] {
         EXPECT_TRUE(window->IsHidden());
         EXPECT_STREQ(window->Title(), Language.get("PREFS"));
-        EXPECT_EQ(window->Frame(), BRect(100, 100, 600, 450));
+        // At least this wide; wider where the key-binding page's labels need it.
+        EXPECT_EQ(window->Frame().LeftTop(), BPoint(100, 100));
+        EXPECT_GE(window->Frame().Width(), 500);
+        EXPECT_EQ(window->Frame().Height(), 350);
         EXPECT_TRUE(window->Flags() & B_NOT_RESIZABLE);
         EXPECT_TRUE(window->Flags() & B_NOT_ZOOMABLE);
 
@@ -90,7 +93,7 @@ TEST_F(PrefWindowTest, StartsHiddenWithTheGeneralPageInTheBoxAndNoPageSelected) 
         ASSERT_NE(box, nullptr);
         EXPECT_STREQ(box->Label(), Language.get("GENERAL"));
         EXPECT_EQ(box->Frame().left, list->Parent()->Frame().Width() + 15);
-        EXPECT_EQ(box->Frame().right, 492);
+        EXPECT_EQ(box->Frame().right, window->Bounds().right - 8);
         ASSERT_EQ(box->CountChildren(), 1);
         BView* page = box->ChildAt(0);
         EXPECT_STREQ(page->Name(), PrefGeneral::kName);
