@@ -5,6 +5,7 @@
 #include "settings/ZuPreferences.h"
 
 #include <InterfaceDefs.h>
+#include <MenuItem.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -20,8 +21,9 @@ constexpr uint32 kRunFilterCode = 'FXrn';
 // Far more than the table will ever hold: a damaged file cannot make loading run without end.
 constexpr int32 kMaxStoredBindings = 1000;
 
-// Function keys F1 to F12 are the key codes 14 to 25: their key numbers plus this offset.
-constexpr char kFunctionKeyOffset = 12;
+// Function keys F1 to F12 are the key codes 14 to 25: their key numbers plus the offset the
+// menus read them with.
+constexpr char kFunctionKeyOffset = BMenuItem::kFunctionKeyOffset;
 
 bool IsKeyCode(int32 value) {
     return value >= INT8_MIN && value <= INT8_MAX;
