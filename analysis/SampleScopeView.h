@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/Relaxed.h"
+#include "common/Relaxed.h"
 
 #include <View.h>
 

@@ -1,7 +1,7 @@
 #include "app/CPeakFile.h"
 
 #include "app/CommonPool.h"
-#include "app/StaticOrder.h"
+#include "common/StaticOrder.h"
 #include "lang/ZuLanguageClass.h"
 
 #include <Alert.h>

@@ -5,7 +5,7 @@
 #include "app/DesktopEntry.h"
 #include "app/PlayCookie.h"
 #include "app/ProgressWindow.h"
-#include "app/StaticOrder.h"
+#include "common/StaticOrder.h"
 #include "edit/History.h"
 #include "edit/MyClipBoard.h"
 #include "filters/FilterList.h"

@@ -1,6 +1,6 @@
 #include "app/DesktopEntry.h"
 
-#include "app/ExecutableFolder.h"
+#include "common/ExecutableFolder.h"
 #include "lang/ZuLanguageClass.h"
 
 #include <Path.h>

@@ -1,7 +1,7 @@
 #include "app/LeftoverFiles.h"
 
 #include "edit/History.h"
-#include "edit/UserTempFolder.h"
+#include "common/UserTempFolder.h"
 #include "filters/Resampler.h"
 
 #include <ReplacementFile.h>

@@ -9,7 +9,7 @@
 #include "app/RecoveryOffers.h"
 #include "app/SavePanel.h"
 #include "app/UserDataFolder.h"
-#include "edit/UserTempFolder.h"
+#include "common/UserTempFolder.h"
 #include "keys/Shortcut.h"
 #include "lang/FailureText.h"
 #include "lang/ZuLanguageClass.h"

@@ -3,7 +3,7 @@
 #include "NoiseDocument.h"
 #include "app/CommonPool.h"
 #include "app/PlayCookie.h"
-#include "app/StaticOrder.h"
+#include "common/StaticOrder.h"
 #include "edit/History.h"
 #include "lang/ZuLanguageClass.h"
 #include "settings/Preferences.h"

@@ -1,10 +1,10 @@
 #include "edit/History.h"
 
 #include "app/CommonPool.h"
-#include "app/StaticOrder.h"
+#include "common/StaticOrder.h"
 #include "edit/EditSupport.h"
 #include "edit/MyClipBoard.h"
-#include "edit/SemaphoreHold.h"
+#include "common/SemaphoreHold.h"
 #include "edit/TransferProgress.h"
 #include "settings/Preferences.h"
 
@@ -205,7 +205,7 @@ bool History::Save(uint32 kind, uint32 first, uint32 last) {
     const off_t record_bytes = HeaderBytes(kind) + SampleBytes(record, Pool.channels);
     const off_t required = std::max(off_t(last - first) * off_t(sizeof(float)), record_bytes);
     has_undo = false;
-    if (!folder.HasRoomFor(required) || !WriteRecord(record)) {
+    if (!folder.HasRoomFor(required, Prefs.KeepFreeBytes()) || !WriteRecord(record)) {
         ShowEditAlert("UNDO_ERROR");
         return false;
     }

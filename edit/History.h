@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/Relaxed.h"
-#include "edit/UserTempFolder.h"
+#include "common/Relaxed.h"
+#include "common/UserTempFolder.h"
 
 #include <EntryRef.h>
 #include <OS.h>

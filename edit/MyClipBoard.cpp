@@ -2,10 +2,10 @@
 
 #include "app/AudioLoader.h"
 #include "app/CommonPool.h"
-#include "app/StaticOrder.h"
+#include "common/StaticOrder.h"
 #include "edit/EditSupport.h"
 #include "edit/History.h"
-#include "edit/SemaphoreHold.h"
+#include "common/SemaphoreHold.h"
 #include "edit/TransferProgress.h"
 #include "settings/Preferences.h"
 
@@ -130,7 +130,7 @@ bool MyClipBoard::CanTake(int64 byte_count) {
         ShowEditAlert("CLIP_TOO_LONG");
         return false;
     }
-    if (!folder.HasRoomFor(byte_count)) {
+    if (!folder.HasRoomFor(byte_count, Prefs.KeepFreeBytes())) {
         ShowEditAlert("CLIP_ERROR");
         return false;
     }

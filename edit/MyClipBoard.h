@@ -1,6 +1,6 @@
 #pragma once
 
-#include "edit/UserTempFolder.h"
+#include "common/UserTempFolder.h"
 
 #include <EntryRef.h>
 #include <OS.h>

@@ -3,7 +3,7 @@
 #include "app/CommonPool.h"
 #include "edit/EditSupport.h"
 #include "edit/History.h"
-#include "edit/UserTempFolder.h"
+#include "common/UserTempFolder.h"
 #include "lang/ZuLanguageClass.h"
 #include "settings/Preferences.h"
 
@@ -312,7 +312,7 @@ bool Resampler::Prepare(const UserTempFolder* work_folder) {
     const off_t undo_bytes = Prefs.save_undo ? off_t(Pool.size + 1) * channels * 4 : 0;
     if (work_folder != nullptr && work_folder->InitCheck() != B_OK)
         return Fail("RESAMPLE_FOLDER_ERROR", work_folder->InitCheck(), {Prefs.temp_dir});
-    if (work_folder != nullptr && !work_folder->HasRoomFor(work_bytes + undo_bytes))
+    if (work_folder != nullptr && !work_folder->HasRoomFor(work_bytes + undo_bytes, Prefs.KeepFreeBytes()))
         return Fail("RESAMPLE_FAILED", B_DEVICE_FULL);
     if (Prefs.save_undo)
         Hist.Save(History::WHOLE_DOCUMENT, 0, uint32(int64(Pool.size)));

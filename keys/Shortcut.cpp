@@ -1,6 +1,6 @@
 #include "keys/Shortcut.h"
 
-#include "app/StaticOrder.h"
+#include "common/StaticOrder.h"
 #include "filters/FilterList.h"
 #include "settings/ZuPreferences.h"
 

@@ -1,7 +1,7 @@
 #include "lang/CommonClass.h"
 
 #include "app/CommonPool.h"
-#include "app/StaticOrder.h"
+#include "common/StaticOrder.h"
 #include "lang/ZuLanguageClass.h"
 
 CommonClass Common __attribute__((init_priority(VEXO_ORDER_COMMON)));

@@ -1,7 +1,7 @@
 #include "lang/ZuLanguageClass.h"
 
-#include "app/ExecutableFolder.h"
-#include "app/StaticOrder.h"
+#include "common/ExecutableFolder.h"
+#include "common/StaticOrder.h"
 
 #include <mutex>
 

@@ -1,6 +1,6 @@
 #include "settings/Preferences.h"
 
-#include "app/StaticOrder.h"
+#include "common/StaticOrder.h"
 #include "lang/ZuLanguageClass.h"
 #include "settings/ZuPreferences.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/Relaxed.h"
+#include "common/Relaxed.h"
 #include "settings/SettingsDamage.h"
 
 #include <GraphicsDefs.h>
@@ -29,6 +29,9 @@ public:
     void Init();
     void Sync();
     void FactorySettings();
+    // What every temporary write leaves free on the disk: keep_free units of this many bytes.
+    static constexpr off_t kKeepFreeUnit = 1253376;
+    off_t KeepFreeBytes() const { return off_t(keep_free) * kKeepFreeUnit; }
     void SetColorScheme(int32 scheme);
 
     // What Init found damaged in the settings file: whether it was, where the damaged file is

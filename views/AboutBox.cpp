@@ -1,6 +1,6 @@
 #include "views/AboutBox.h"
 
-#include "app/ExecutableFolder.h"
+#include "common/ExecutableFolder.h"
 #include "lang/ZuLanguageClass.h"
 #include "views/AboutView.h"
 
@@ -9,6 +9,8 @@
 #include <TranslationUtils.h>
 
 #include <cmath>
+#include <memory>
+#include <utility>
 
 namespace {
 
@@ -16,12 +18,13 @@ constexpr bigtime_t kPulseRate = 100000;
 constexpr float kEmptySide = 100;
 
 // The splash, or an empty square when it cannot be read.
-BBitmap* LoadSplash(const char* path) {
+std::unique_ptr<BBitmap> LoadSplash(const char* path) {
     BPath beside;
     RunTimePath("Bitmaps/SplashBasic.png", &beside);
-    BBitmap* splash = BTranslationUtils::GetBitmapFile(path != nullptr ? path : beside.Path());
+    std::unique_ptr<BBitmap> splash(
+        BTranslationUtils::GetBitmapFile(path != nullptr ? path : beside.Path()));
     if (splash == nullptr)
-        splash = new BBitmap(BRect(0, 0, kEmptySide, kEmptySide), B_RGB32);
+        splash = std::make_unique<BBitmap>(BRect(0, 0, kEmptySide, kEmptySide), B_RGB32);
     return splash;
 }
 
@@ -30,11 +33,11 @@ BBitmap* LoadSplash(const char* path) {
 AboutBox::AboutBox(BPoint centre, const char* splash_path)
     : BWindow(BRect(0, 0, kEmptySide, kEmptySide), Language.get("ABOUT_TITLE"), B_MODAL_WINDOW_LOOK,
               B_MODAL_APP_WINDOW_FEEL, B_NOT_RESIZABLE | B_ASYNCHRONOUS_CONTROLS) {
-    BBitmap* splash = LoadSplash(splash_path);
+    std::unique_ptr<BBitmap> splash = LoadSplash(splash_path);
     const BRect bounds = splash->Bounds();
     ResizeTo(bounds.Width(), bounds.Height());
     MoveTo(std::round(centre.x - bounds.Width() / 2), std::round(centre.y - bounds.Height() / 2));
-    AddChild(new AboutView(splash));
+    AddChild(new AboutView(std::move(splash)));
     Show();
     Lock();
     SetPulseRate(kPulseRate);

@@ -1,6 +1,8 @@
 #include "views/AboutView.h"
 
 #include <Bitmap.h>
+
+#include <utility>
 #include <Window.h>
 
 namespace {
@@ -53,11 +55,11 @@ const char* const txt[] = {
 const char* const version = "Version 1.0 (21 December 2026)";
 const char* const web_address = "https://vexo.example.org";
 
-AboutView::AboutView(BBitmap* splash)
-    : BView(splash->Bounds(), nullptr, B_FOLLOW_ALL_SIDES, B_WILL_DRAW | B_PULSE_NEEDED),
-      splash(splash), text_color{kFull.red, kFull.green, kFull.blue} {
+AboutView::AboutView(std::unique_ptr<BBitmap> splash_image)
+    : BView(splash_image->Bounds(), nullptr, B_FOLLOW_ALL_SIDES, B_WILL_DRAW | B_PULSE_NEEDED),
+      splash(std::move(splash_image)), text_color{kFull.red, kFull.green, kFull.blue} {
     SetViewColor(kFull);
-    SetViewBitmap(splash);
+    SetViewBitmap(splash.get());
 }
 
 AboutView::~AboutView() = default;

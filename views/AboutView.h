@@ -18,8 +18,8 @@ extern const char* const web_address;
 // the window.
 class AboutView : public BView {
 public:
-    // The view takes the splash, the size of the view, and deletes it when it goes.
-    explicit AboutView(BBitmap* splash);
+    // The view takes the splash, the size of the view.
+    explicit AboutView(std::unique_ptr<BBitmap> splash);
     ~AboutView() override;
 
     void Draw(BRect update_rect) override;

@@ -49,13 +49,7 @@ BigView::BigView(BRect frame, const char* image_folder)
     SetViewColor(B_TRANSPARENT_COLOR);
 }
 
-BigView::~BigView() {
-    delete display_bitmap;
-    delete digits_bitmap;
-    delete box_left_bitmap;
-    delete box_right_bitmap;
-    delete box_bitmap;
-}
+BigView::~BigView() = default;
 
 void BigView::AttachedToWindow() {}
 
@@ -78,7 +72,7 @@ void BigView::Draw(BRect) {
         return;
     const float x0 = float((width - kPanelWidth) / 2) + bounds.left;
     if (full_draw)
-        DrawBitmap(display_bitmap, BPoint(x0, bounds.top + kPanelTop));
+        DrawBitmap(display_bitmap.get(), BPoint(x0, bounds.top + kPanelTop));
     if (Pool.channels == 0)
         return;
     const float top = bounds.top + kDigitsTop;
@@ -92,10 +86,11 @@ void BigView::DrawFrame(BRect bounds) {
     if (box_bitmap != nullptr) {
         const float step = box_bitmap->Bounds().Width() + 1;
         for (float x = 0; x <= bounds.Width(); x += step)
-            DrawBitmap(box_bitmap, BPoint(x, 0));
+            DrawBitmap(box_bitmap.get(), BPoint(x, 0));
     }
-    DrawBitmap(box_left_bitmap, bounds.LeftTop());
-    DrawBitmap(box_right_bitmap, BRect(bounds.right - 2, bounds.top, bounds.right, bounds.bottom));
+    DrawBitmap(box_left_bitmap.get(), bounds.LeftTop());
+    DrawBitmap(box_right_bitmap.get(),
+               BRect(bounds.right - 2, bounds.top, bounds.right, bounds.bottom));
 }
 
 void BigView::DrawSamples(float x0, float top) {
@@ -137,5 +132,6 @@ void BigView::DrawDigit(int32 digit, float x, float top) {
 
 void BigView::DrawGlyph(int32 source_left, int32 width, float x, float top) {
     const BRect source(float(source_left), 0, float(source_left + width - 1), kDigitsHeight - 1);
-    DrawBitmap(digits_bitmap, source, BRect(x, top, x + float(width - 1), top + kDigitsHeight - 1));
+    DrawBitmap(digits_bitmap.get(), source,
+               BRect(x, top, x + float(width - 1), top + kDigitsHeight - 1));
 }

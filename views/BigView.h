@@ -2,6 +2,8 @@
 
 #include <View.h>
 
+#include <memory>
+
 class BBitmap;
 
 // The wide panel that shows the play position while playing, otherwise the cursor, in large
@@ -29,9 +31,9 @@ private:
 
     int64 last_position = 0;
     bool full_draw = true;
-    BBitmap* display_bitmap = nullptr;
-    BBitmap* digits_bitmap = nullptr;
-    BBitmap* box_left_bitmap = nullptr;
-    BBitmap* box_right_bitmap = nullptr;
-    BBitmap* box_bitmap = nullptr;
+    std::unique_ptr<BBitmap> display_bitmap;
+    std::unique_ptr<BBitmap> digits_bitmap;
+    std::unique_ptr<BBitmap> box_left_bitmap;
+    std::unique_ptr<BBitmap> box_right_bitmap;
+    std::unique_ptr<BBitmap> box_bitmap;
 };

@@ -2,6 +2,7 @@
 
 #include "app/CPeakFile.h"
 #include "app/CommonPool.h"
+#include "common/SemaphoreHold.h"
 #include "settings/Preferences.h"
 #include "widgets/BitmapDrawer.h"
 
@@ -107,9 +108,10 @@ void IndexView::Draw(BRect update_rect) {
     if (Pool.update_index && !new_image)
         CalculateCache(Bounds());
     if (new_image) {
-        acquire_sem(sem);
-        image = std::make_unique<BBitmap>(Bounds(), B_RGB32);
-        release_sem(sem);
+        {
+            SemaphoreHold hold(sem);
+            image = std::make_unique<BBitmap>(Bounds(), B_RGB32);
+        }
         if (CalculateCache(Bounds()))
             new_image = false;
     }
@@ -131,7 +133,7 @@ void IndexView::FrameResized(float, float) {
 bool IndexView::CalculateCache(BRect) {
     if (image == nullptr)
         return false;
-    acquire_sem(sem);
+    SemaphoreHold hold(sem);
     const BRect bounds = Bounds();
     BitmapDrawer drawer(image.get());
     float visible_left;
@@ -142,7 +144,6 @@ bool IndexView::CalculateCache(BRect) {
         PaintMarkers(&drawer, bounds);
     }
     Pool.update_index = false;
-    release_sem(sem);
     return true;
 }
 

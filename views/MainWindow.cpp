@@ -3,7 +3,7 @@
 #include "analysis/SampleScopeWindow.h"
 #include "analysis/SpectrumWindow.h"
 #include "app/CommonPool.h"
-#include "app/ExecutableFolder.h"
+#include "common/ExecutableFolder.h"
 #include "app/MyApplication.h"
 #include "app/OpenPanel.h"
 #include "app/PlayCookie.h"

@@ -124,16 +124,13 @@ PointersView::PointersView(BRect frame)
     entry->Hide();
 }
 
-PointersView::~PointersView() {
-    delete digits_bitmap;
-    delete background_bitmap;
-}
+PointersView::~PointersView() = default;
 
 void PointersView::AttachedToWindow() {
     if (background_bitmap == nullptr)
         background_bitmap = LoadRunTimeImage("PointerView.png");
     if (background_bitmap != nullptr)
-        SetViewBitmap(background_bitmap);
+        SetViewBitmap(background_bitmap.get());
 }
 
 void PointersView::Draw(BRect) {
@@ -148,7 +145,7 @@ void PointersView::Draw(BRect) {
 }
 
 void PointersView::DrawGlyph(int32 left, int32 width, float x, float y) {
-    DrawBitmap(digits_bitmap, BRect(left, 0, left + width - 1, kGlyphHeight - 1),
+    DrawBitmap(digits_bitmap.get(), BRect(left, 0, left + width - 1, kGlyphHeight - 1),
                BRect(x, y, x + width - 1, y + kGlyphHeight - 1));
 }
 

@@ -2,6 +2,8 @@
 
 #include <View.h>
 
+#include <memory>
+
 class BBitmap;
 class EntryView;
 
@@ -41,8 +43,8 @@ private:
     void DrawDigit(uint32 digit, bool blank, float x, float y);
     void DrawGlyph(int32 left, int32 width, float x, float y);
 
-    BBitmap* digits_bitmap = nullptr;
-    BBitmap* background_bitmap = nullptr;
+    std::unique_ptr<BBitmap> digits_bitmap;
+    std::unique_ptr<BBitmap> background_bitmap;
     EntryView* entry = nullptr;
     int32 edit_field = 0;
 };

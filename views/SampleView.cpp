@@ -3,6 +3,7 @@
 #include "app/CPeakFile.h"
 #include "app/CommonPool.h"
 #include "app/PlayCookie.h"
+#include "common/SemaphoreHold.h"
 #include "edit/History.h"
 #include "edit/MyClipBoard.h"
 #include "keys/Shortcut.h"
@@ -112,18 +113,6 @@ template <size_t Count> BMenu* ContextSubmenu(const char* key, const ContextItem
     return submenu;
 }
 
-// Holds "SampleView Sem" for as long as it lives.
-class SemHolder {
-public:
-    explicit SemHolder(sem_id sem) : sem(sem) { acquire_sem(sem); }
-    ~SemHolder() { release_sem(sem); }
-    SemHolder(const SemHolder&) = delete;
-    SemHolder& operator=(const SemHolder&) = delete;
-
-private:
-    const sem_id sem;
-};
-
 // The colour K/255 of the way from `from` to `to`, each component rounded to the nearest.
 uint8 Blend(uint8 from, uint8 to, int32 k) {
     const int32 t = (int32(to) - int32(from)) * k + 128;
@@ -140,16 +129,15 @@ rgb_color InImageOrder(rgb_color color) {
     return {color.blue, color.green, color.red, color.alpha};
 }
 
-rgb_color* FirstPixel(BBitmap* bitmap) {
+rgb_color* FirstPixel(const std::unique_ptr<BBitmap>& bitmap) {
     return static_cast<rgb_color*>(bitmap->Bits());
 }
 
-BBitmap* NewTemplate(int32 lane) {
-    auto* bitmap = new BBitmap(BRect(0, 0, lane, lane), B_RGB32);
-    if (bitmap->IsValid())
-        return bitmap;
-    delete bitmap;
-    return nullptr;
+std::unique_ptr<BBitmap> NewTemplate(int32 lane) {
+    auto bitmap = std::make_unique<BBitmap>(BRect(0, 0, lane, lane), B_RGB32);
+    if (!bitmap->IsValid())
+        bitmap.reset();
+    return bitmap;
 }
 
 // The template column for a bar of `value` × `height` pixels, never beyond the template.
@@ -168,11 +156,6 @@ SampleView::SampleView(BRect frame)
 }
 
 SampleView::~SampleView() {
-    delete image;
-    delete left_template;
-    delete right_template;
-    delete left_selected_template;
-    delete right_selected_template;
     free(left_columns);
     free(right_columns);
     delete_sem(sem);
@@ -224,8 +207,8 @@ void SampleView::Draw(BRect update_rect) {
         }
     }
     {
-        SemHolder hold(sem);
-        DrawBitmapAsync(image, update_rect.OffsetByCopy(0, kSpareRows), update_rect);
+        SemaphoreHold hold(sem);
+        DrawBitmapAsync(image.get(), update_rect.OffsetByCopy(0, kSpareRows), update_rect);
     }
     if (Pool.channels == 0) {
         DrawOpenHint();
@@ -267,25 +250,22 @@ void SampleView::DrawOpenHint() {
 }
 
 void SampleView::MakeImage() {
-    SemHolder hold(sem);
-    delete image;
-    image = nullptr;
+    SemaphoreHold hold(sem);
+    image.reset();
     image_bits = nullptr;
     const BRect bounds = Bounds();
     const int32 rows = int32(ceilf(bounds.Height())) + 2 * kSpareRows;
-    auto* made = new BBitmap(BRect(0, 0, ImageWidth(), rows), B_RGB32);
-    if (!made->IsValid()) {
-        delete made;
+    auto made = std::make_unique<BBitmap>(BRect(0, 0, ImageWidth(), rows), B_RGB32);
+    if (!made->IsValid())
         return;
-    }
-    image = made;
+    image = std::move(made);
     image_row_pixels = image->BytesPerRow() / int32(sizeof(rgb_color));
     image_bits = FirstPixel(image) + (kSpareRows + kMarkerRows) * image_row_pixels;
     PaintMarkerBand();
 }
 
 void SampleView::PaintMarkerBand() {
-    BitmapDrawer drawer(image);
+    BitmapDrawer drawer(image.get());
     for (int32 row = 0; row < kMarkerRows; row++) {
         const rgb_color color = row == 0                 ? kBandTop
                                 : row == kMarkerRows - 1 ? kBandBottom
@@ -296,7 +276,7 @@ void SampleView::PaintMarkerBand() {
 }
 
 void SampleView::FillBackground() {
-    SemHolder hold(sem);
+    SemaphoreHold hold(sem);
     const rgb_color back = InImageOrder(Prefs.back_color);
     const int32 rows = int32(ceilf(Bounds().Height())) - kMarkerRows;
     for (int32 row = 0; row <= rows; row++)
@@ -336,12 +316,10 @@ void SampleView::FrameResized(float, float) {
 void SampleView::CalculateCache() {
     if (Pool.channels == 0)
         return;
-    SemHolder hold(sem);
-    for (BBitmap** bitmap :
-         {&left_template, &right_template, &left_selected_template, &right_selected_template}) {
-        delete *bitmap;
-        *bitmap = nullptr;
-    }
+    SemaphoreHold hold(sem);
+    for (std::unique_ptr<BBitmap>* bitmap :
+         {&left_template, &right_template, &left_selected_template, &right_selected_template})
+        bitmap->reset();
     left_ready = right_ready = false;
     const BRect bounds = Bounds();
     const int32 area = int32(ceilf(bounds.bottom - kMarkerRows - bounds.top));
@@ -367,22 +345,21 @@ void SampleView::CalculateCache() {
     right_ready = right_template != nullptr;
 }
 
-void SampleView::MakeTemplates(BBitmap*& plain, rgb_color*& plain_bits, BBitmap*& selected,
-                               rgb_color*& selected_bits, const LaneColours& colours, int32 lane,
-                               float peak_height) {
+void SampleView::MakeTemplates(std::unique_ptr<BBitmap>& plain, rgb_color*& plain_bits,
+                               std::unique_ptr<BBitmap>& selected, rgb_color*& selected_bits,
+                               const LaneColours& colours, int32 lane, float peak_height) {
     plain = NewTemplate(lane);
     selected = NewTemplate(lane);
     if (plain == nullptr || selected == nullptr) {
-        delete plain;
-        delete selected;
-        plain = selected = nullptr;
+        plain.reset();
+        selected.reset();
         return;
     }
     plain_bits = FirstPixel(plain);
     selected_bits = FirstPixel(selected);
     template_row_pixels = plain->BytesPerRow() / int32(sizeof(rgb_color));
-    BitmapDrawer plain_drawer(plain);
-    BitmapDrawer selected_drawer(selected);
+    BitmapDrawer plain_drawer(plain.get());
+    BitmapDrawer selected_drawer(selected.get());
     const BRect bounds = Bounds();
     const float area = bounds.bottom - kMarkerRows - bounds.top;
     BFont font;
@@ -448,7 +425,7 @@ void SampleView::RefillColumns() {
 void SampleView::DrawMono(BRect rect, bool left, bool selected) {
     if (left_columns == nullptr || image_bits == nullptr)
         return;
-    SemHolder hold(sem);
+    SemaphoreHold hold(sem);
     if (left && (Pool.samples_changed || Pool.update_cache || Pool.l_pointer != drawn_l_pointer ||
                  Pool.r_pointer != drawn_r_pointer))
         RefillColumns();

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <initializer_list>
+#include <memory>
 
 class BBitmap;
 class BCursor;
@@ -118,9 +119,9 @@ private:
     };
     // Both templates of one lane, its own gradients over the background both lanes share; none
     // when either cannot be made.
-    void MakeTemplates(BBitmap*& plain, rgb_color*& plain_bits, BBitmap*& selected,
-                       rgb_color*& selected_bits, const LaneColours& colours, int32 lane,
-                       float peak_height);
+    void MakeTemplates(std::unique_ptr<BBitmap>& plain, rgb_color*& plain_bits,
+                       std::unique_ptr<BBitmap>& selected, rgb_color*& selected_bits,
+                       const LaneColours& colours, int32 lane, float peak_height);
     void RefillColumns();
     // DrawPart over the columns left … right, when there are any.
     void DrawRun(rgb_color* template_pixels, rgb_color* destination, rgb_color line_color,
@@ -134,11 +135,11 @@ private:
     void TraceColumn(rgb_color* destination, rgb_color line_color, int32 column, int32 value,
                      int32 previous, int32 above) const;
 
-    BBitmap* image = nullptr;
-    BBitmap* left_template = nullptr;
-    BBitmap* right_template = nullptr;
-    BBitmap* left_selected_template = nullptr;
-    BBitmap* right_selected_template = nullptr;
+    std::unique_ptr<BBitmap> image;
+    std::unique_ptr<BBitmap> left_template;
+    std::unique_ptr<BBitmap> right_template;
+    std::unique_ptr<BBitmap> left_selected_template;
+    std::unique_ptr<BBitmap> right_selected_template;
     rgb_color* left_template_bits = nullptr;
     rgb_color* left_selected_template_bits = nullptr;
     rgb_color* right_template_bits = nullptr;

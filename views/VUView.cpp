@@ -41,14 +41,11 @@ VUView::VUView(BRect frame, const char* image_folder)
     SetViewColor(B_TRANSPARENT_COLOR);
 }
 
-VUView::~VUView() {
-    delete leds_active;
-    delete face;
-}
+VUView::~VUView() = default;
 
 void VUView::AttachedToWindow() {
     if (face != nullptr)
-        SetViewBitmap(face);
+        SetViewBitmap(face.get());
 }
 
 void VUView::Pulse() {
@@ -73,12 +70,12 @@ void VUView::Draw(BRect) {
 
 void VUView::DrawBar(float level, float left) {
     const float rows = LitRows(level);
-    DrawBitmapAsync(leds_active, BRect(0, kLedRows - rows, kLedWidth - 1, kLedRows),
+    DrawBitmapAsync(leds_active.get(), BRect(0, kLedRows - rows, kLedWidth - 1, kLedRows),
                     BRect(left, kBottom - rows, left + kLedWidth - 1, kBottom));
 }
 
 void VUView::DrawHold(float level, float left) {
     const float rows = LitRows(level);
-    DrawBitmapAsync(leds_active, BRect(0, kLedRows - rows, kLedWidth - 1, kLedRows - rows),
+    DrawBitmapAsync(leds_active.get(), BRect(0, kLedRows - rows, kLedWidth - 1, kLedRows - rows),
                     BRect(left, kBottom - rows, left + kLedWidth - 1, kBottom - rows));
 }

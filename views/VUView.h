@@ -2,6 +2,8 @@
 
 #include <View.h>
 
+#include <memory>
+
 class BBitmap;
 
 // The stereo level meter: for each channel a bar of lit LEDs as high as the loudest sample of the
@@ -25,9 +27,9 @@ private:
     void DrawBar(float level, float left);
     void DrawHold(float level, float left);
 
-    BBitmap* leds_active = nullptr;
+    std::unique_ptr<BBitmap> leds_active;
     // The face with unlit LEDs, the view's background.
-    BBitmap* face = nullptr;
+    std::unique_ptr<BBitmap> face;
     float left_hold = 0;
     float right_hold = 0;
 };

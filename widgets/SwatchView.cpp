@@ -7,6 +7,8 @@
 #include <TypeConstants.h>
 #include <Window.h>
 
+#include <memory>
+
 #include <cstdio>
 #include <cstring>
 
@@ -88,12 +90,10 @@ SwatchView::SwatchView(BRect frame, const char* name, rgb_color initial_color, B
     DrawOffscreen();
 }
 
-SwatchView::~SwatchView() {
-    delete offscreen_bitmap;
-}
+SwatchView::~SwatchView() = default;
 
 void SwatchView::Init() {
-    offscreen_bitmap = new BBitmap(Bounds(), B_RGB32, true);
+    offscreen_bitmap = std::make_unique<BBitmap>(Bounds(), B_RGB32, true);
     offscreen_view = new BView(Bounds(), "offscreen", B_FOLLOW_NONE, 0);
     offscreen_bitmap->AddChild(offscreen_view);
     color.red = color.green = color.blue = 0;
@@ -112,7 +112,7 @@ void SwatchView::SetEnabled(bool enabled) {
 
 void SwatchView::Draw(BRect) {
     SetDrawingMode(B_OP_COPY);
-    DrawBitmap(offscreen_bitmap, Bounds());
+    DrawBitmap(offscreen_bitmap.get(), Bounds());
 }
 
 // The look goes to the bitmap first; the view shows it at once when its window can be locked.

@@ -2,6 +2,8 @@
 
 #include <Control.h>
 
+#include <memory>
+
 class BBitmap;
 
 // A control that shows one colour. A colour dropped on it (a message with "RGBColor") becomes its
@@ -38,7 +40,7 @@ private:
 
     bool active = false;
     BView* offscreen_view = nullptr;
-    BBitmap* offscreen_bitmap = nullptr;
+    std::unique_ptr<BBitmap> offscreen_bitmap;
     rgb_color color = {0, 0, 0, 255};
 };
 

@@ -1,6 +1,6 @@
 #include "app/LeftoverFiles.h"
 
-#include "edit/UserTempFolder.h"
+#include "common/UserTempFolder.h"
 
 #include "TempFolder.h"
 

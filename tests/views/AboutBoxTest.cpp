@@ -21,8 +21,8 @@ namespace {
 const std::string kSplash = std::string(VEXO_SOURCE_DIR) + "/Bitmaps/SplashBasic.png";
 const BRect kLineStrip(0, 200, 479, 217);
 
-BBitmap* LoadSplash() {
-    return BTranslationUtils::GetBitmapFile(kSplash.c_str());
+std::unique_ptr<BBitmap> LoadSplash() {
+    return std::unique_ptr<BBitmap>(BTranslationUtils::GetBitmapFile(kSplash.c_str()));
 }
 
 // Waits until a window has quit and deleted itself.

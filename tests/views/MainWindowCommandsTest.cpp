@@ -6,7 +6,7 @@
 #include "ShownAlert.h"
 
 #include "app/CommonPool.h"
-#include "app/ExecutableFolder.h"
+#include "common/ExecutableFolder.h"
 #include "app/MyApplication.h"
 #include "app/OpenPanel.h"
 #include "app/SavePanel.h"

@@ -3,7 +3,7 @@
 #include "PoolDocument.h"
 
 #include "app/CommonPool.h"
-#include "app/StaticOrder.h"
+#include "common/StaticOrder.h"
 #include "lang/ZuLanguageClass.h"
 #include "settings/Preferences.h"
 #include "views/MainWindow.h"

@@ -1,6 +1,4 @@
-#include "edit/UserTempFolder.h"
-
-#include "settings/Preferences.h"
+#include "common/UserTempFolder.h"
 
 #include <Entry.h>
 #include <File.h>
@@ -127,7 +125,7 @@ status_t UserTempFolder::RemoveFile(const char* name) const {
     return entry.InitCheck() == B_OK ? entry.Remove() : entry.InitCheck();
 }
 
-bool UserTempFolder::HasRoomFor(off_t bytes) const {
+bool UserTempFolder::HasRoomFor(off_t bytes, off_t reserve) const {
     struct stat info;
     if (status != B_OK || directory.GetStat(&info) != B_OK)
         return false;
@@ -135,5 +133,5 @@ bool UserTempFolder::HasRoomFor(off_t bytes) const {
     const off_t free_bytes = volume.FreeBytes();
     if (free_bytes < 0)
         return true;
-    return free_bytes >= off_t(Prefs.keep_free) * kKeepFreeUnit + bytes;
+    return free_bytes >= reserve + bytes;
 }

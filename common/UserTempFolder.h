@@ -7,7 +7,7 @@
 
 class BFile;
 
-// Where the editor keeps its temporary files inside the temporary folder of the preferences.
+// Where the editor keeps its temporary files inside a temporary folder (the preferences').
 // A folder that other users may write to, such as "/tmp", is shared by all of them, so there
 // the files live in a private folder of this user inside it, "vexo-" and the user id, mode 0700:
 // made when missing, refused when it is a link or another user's. A folder that belongs to this
@@ -16,9 +16,6 @@ class BFile;
 // link, and made with mode 0600.
 class UserTempFolder {
 public:
-    // Every temporary write leaves this many bytes free per unit of the keep_free preference.
-    static constexpr off_t kKeepFreeUnit = 1253376;
-
     UserTempFolder() = default;
     explicit UserTempFolder(const char* temp_dir);
 
@@ -36,10 +33,10 @@ public:
     std::vector<BString> OwnFiles() const;
     status_t RemoveFile(const char* name) const;
 
-    // Whether the folder's volume has room for `bytes` more besides the reserve of the keep_free
-    // preference. When the free space cannot be learnt, the write is let through: its errors
-    // are handled where it happens.
-    bool HasRoomFor(off_t bytes) const;
+    // Whether the folder's volume has room for `bytes` more besides `reserve` bytes that are
+    // kept free. When the free space cannot be learnt, the write is let through: its errors are
+    // handled where it happens.
+    bool HasRoomFor(off_t bytes, off_t reserve) const;
 
 private:
     status_t OpenPrivateFolder(const char* parent);

@@ -1,4 +1,4 @@
-#include "app/ExecutableFolder.h"
+#include "common/ExecutableFolder.h"
 
 #include <Application.h>
 #include <Entry.h>
