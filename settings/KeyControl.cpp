@@ -30,49 +30,6 @@ constexpr char kFirstMenuKey = 32;
 constexpr char kLastMenuKey = 121;
 // In menu mode Command is always added to these.
 constexpr int32 kMenuModifierMask = B_SHIFT_KEY | B_CONTROL_KEY | B_OPTION_KEY;
-// Function keys F1 to F12 have the codes 14 to 25.
-constexpr unsigned char kFirstFunctionCode = 14;
-constexpr unsigned char kLastFunctionCode = 25;
-
-const char* NamedKey(unsigned char code) {
-    static const char* const kFunctionNames[] = {"F1", "F2", "F3", "F4",  "F5",  "F6",
-                                                 "F7", "F8", "F9", "F10", "F11", "F12"};
-    if (code >= kFirstFunctionCode && code <= kLastFunctionCode)
-        return kFunctionNames[code - kFirstFunctionCode];
-    switch (code) {
-    case B_HOME:
-        return "Home";
-    case B_END:
-        return "End";
-    case B_INSERT:
-        return "Ins";
-    case B_BACKSPACE:
-        return "BS ";
-    case B_TAB:
-        return "Tab";
-    case B_RETURN:
-        return "Return";
-    case B_PAGE_UP:
-        return "PgUp";
-    case B_PAGE_DOWN:
-        return "PgDown";
-    case B_ESCAPE:
-        return "Esc";
-    case B_LEFT_ARROW:
-        return "Left";
-    case B_RIGHT_ARROW:
-        return "Right";
-    case B_UP_ARROW:
-        return "Up";
-    case B_DOWN_ARROW:
-        return "Down";
-    case B_DELETE:
-        return "Del";
-    default:
-        return "???";
-    }
-}
-
 } // namespace
 
 KeyControl::KeyControl(BRect frame, const char* label, char key, int32 mod, bool menu_mode,
@@ -107,8 +64,7 @@ void KeyControl::Draw(BRect) {
     SetLowColor(kFieldBackground);
 
     BRect cap = field.InsetByCopy(1 + kFieldInset, 1 + kFieldInset);
-    DrawShortcut(this, cap.left, cap.top, cap.bottom, Baseline(cap), key, mod,
-                 SpaceName::kThreeBlanks, kFieldBackground);
+    DrawShortcut(this, cap.left, cap.top, cap.bottom, Baseline(cap), key, mod, kFieldBackground);
 }
 
 // The text is centred between the cap's top and bottom.
@@ -145,19 +101,19 @@ void KeyControl::MouseDown(BPoint) {
     MakeFocus(true);
 }
 
-std::string KeyControl::CapName(char code, SpaceName space) {
+// A key the menus have no name for shows as "???".
+std::string KeyControl::CapName(char code) {
     if (code == 0 || (code >= kFirstBareKey && code <= kLastBareKey))
         return "";
-    if (code == B_SPACE)
-        return space == SpaceName::kThreeBlanks ? "   " : " ";
-    return NamedKey(static_cast<unsigned char>(code));
+    std::string name = MenuLook::KeyName(code);
+    return name.empty() ? "???" : name;
 }
 
-std::vector<std::string> KeyControl::CapTexts(char code, int32 modifiers, SpaceName space) {
+std::vector<std::string> KeyControl::CapTexts(char code, int32 modifiers) {
     if (code == 0)
         return {};
     std::vector<std::string> texts = MenuLook::ModifierNames(uint32(modifiers));
-    std::string name = CapName(code, space);
+    std::string name = CapName(code);
     texts.push_back(name.empty() ? std::string(1, code) : name);
     return texts;
 }
@@ -165,31 +121,30 @@ std::vector<std::string> KeyControl::CapTexts(char code, int32 modifiers, SpaceN
 // Every text takes its measured width and 2 pixels on either side, whether it is drawn on a cap
 // or bare.
 std::vector<KeyControl::Part> KeyControl::LayOut(const BView* view, float left, char code,
-                                                 int32 modifiers, SpaceName space) {
+                                                 int32 modifiers) {
     std::vector<Part> parts;
-    std::vector<std::string> texts = CapTexts(code, modifiers, space);
+    std::vector<std::string> texts = CapTexts(code, modifiers);
     for (size_t index = 0; index < texts.size(); index++) {
         bool last = index + 1 == texts.size();
         if (last && index > 0)
             left += kKeyAfterModifiers - kCapGap;
         float width = std::ceil(view->StringWidth(texts[index].c_str())) + 2 * kCapMargin;
-        bool cap = !last || !CapName(code, space).empty();
+        bool cap = !last || !CapName(code).empty();
         parts.push_back(Part{texts[index], left, left + width - 1, cap});
         left += width + kCapGap;
     }
     return parts;
 }
 
-float KeyControl::ShortcutWidth(const BView* view, char code, int32 modifiers, SpaceName space) {
-    std::vector<Part> parts = LayOut(view, 0, code, modifiers, space);
+float KeyControl::ShortcutWidth(const BView* view, char code, int32 modifiers) {
+    std::vector<Part> parts = LayOut(view, 0, code, modifiers);
     return parts.empty() ? 0 : parts.back().right + 1;
 }
 
 float KeyControl::WidestShortcut(const BView* view) {
     float widest = 0;
     for (int code = 1; code <= kLastKeyCode; code++)
-        widest = std::max(widest,
-                          ShortcutWidth(view, char(code), kAllModifiers, SpaceName::kThreeBlanks));
+        widest = std::max(widest, ShortcutWidth(view, char(code), kAllModifiers));
     return widest;
 }
 
@@ -198,8 +153,8 @@ float KeyControl::FieldWidth(float shortcut_width) {
 }
 
 void KeyControl::DrawShortcut(BView* view, float left, float top, float bottom, float baseline,
-                              char code, int32 modifiers, SpaceName space, rgb_color background) {
-    for (const Part& part : LayOut(view, left, code, modifiers, space)) {
+                              char code, int32 modifiers, rgb_color background) {
+    for (const Part& part : LayOut(view, left, code, modifiers)) {
         if (part.cap) {
             DrawCap(view, BRect(part.left, top, part.right, bottom), part.text.c_str(), baseline,
                     background);

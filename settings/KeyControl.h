@@ -10,13 +10,10 @@
 // items need them.
 //
 // The key caps are drawn by the static helpers below, which the key-binding list shares. The
-// modifiers carry the names the menus give them, in the menus' order, so that a shortcut reads
-// the same in the list as in the menu.
+// modifiers and the keys carry the names the menus give them, in the menus' order, so that a
+// shortcut reads the same in the list as in the menu.
 class KeyControl : public BControl {
 public:
-    // How Space is named: three blanks on its own, one where space is short.
-    enum class SpaceName { kThreeBlanks, kOneBlank };
-
     static constexpr char kFirstBareKey = 33;
     static constexpr char kLastBareKey = 96;
     // Modifier caps stand this far apart, and the key this far after the last of them.
@@ -38,12 +35,12 @@ public:
     void MouseDown(BPoint where) override;
 
     // The name on a key's cap; empty for no key and for keys shown as their bare character.
-    static std::string CapName(char code, SpaceName space);
+    static std::string CapName(char code);
     // The texts of a shortcut from left to right: the modifiers' names, then the key's cap name
     // or bare character. Empty for no key, as a menu item without a key shows no shortcut.
-    static std::vector<std::string> CapTexts(char code, int32 modifiers, SpaceName space);
+    static std::vector<std::string> CapTexts(char code, int32 modifiers);
     // How wide a shortcut is drawn in the view's font.
-    static float ShortcutWidth(const BView* view, char code, int32 modifiers, SpaceName space);
+    static float ShortcutWidth(const BView* view, char code, int32 modifiers);
     // The widest shortcut a control can hold: every modifier and the widest key name.
     static float WidestShortcut(const BView* view);
     // How wide the key field must be for a shortcut of this width.
@@ -51,7 +48,7 @@ public:
     // Draws a shortcut from `left`, its caps spanning `top` to `bottom`; the low colour becomes
     // `background` again afterwards.
     static void DrawShortcut(BView* view, float left, float top, float bottom, float baseline,
-                             char code, int32 modifiers, SpaceName space, rgb_color background);
+                             char code, int32 modifiers, rgb_color background);
 
 private:
     // A cap of a shortcut, or its key's bare character, with the columns it takes.
@@ -62,8 +59,7 @@ private:
         bool cap;
     };
 
-    static std::vector<Part> LayOut(const BView* view, float left, char code, int32 modifiers,
-                                    SpaceName space);
+    static std::vector<Part> LayOut(const BView* view, float left, char code, int32 modifiers);
     static void DrawCap(BView* view, BRect rect, const char* name, float baseline,
                         rgb_color background);
     // The shortcut a key message makes; false when this control does not take it.

@@ -76,11 +76,11 @@ KeyItem* KeyItem::ForBinding(int32 index) {
 }
 
 float KeyItem::PrimaryWidth(const BView* owner) const {
-    return KeyControl::ShortcutWidth(owner, key, mod, KeyControl::SpaceName::kThreeBlanks);
+    return KeyControl::ShortcutWidth(owner, key, mod);
 }
 
 float KeyItem::AlternateWidth(const BView* owner) const {
-    return KeyControl::ShortcutWidth(owner, key_alt, mod_alt, KeyControl::SpaceName::kOneBlank);
+    return KeyControl::ShortcutWidth(owner, key_alt, mod_alt);
 }
 
 float KeyItem::WholeLabelWidth(const BView* owner) const {
@@ -129,7 +129,7 @@ void KeyItem::DrawBinding(BView* owner, BRect frame) {
     float top = frame.top + 1;
     float bottom = frame.bottom - 1;
     KeyControl::DrawShortcut(owner, right - columns.primary, top, bottom, baseline, key, mod,
-                             KeyControl::SpaceName::kThreeBlanks, background);
+                             background);
     KeyControl::DrawShortcut(owner, right - columns.alternate, top, bottom, baseline, key_alt,
-                             mod_alt, KeyControl::SpaceName::kOneBlank, background);
+                             mod_alt, background);
 }

@@ -2,6 +2,7 @@
 
 #include <Font.h>
 #include <InterfaceDefs.h>
+#include <MenuItem.h>
 #include <SeparatorItem.h>
 #include <View.h>
 
@@ -42,12 +43,12 @@ constexpr ModifierName kModifierNames[] = {
     {B_OPTION_KEY, "Super"},
 };
 
-struct KeyName {
+struct NamedKey {
     char key;
     const char* name;
 };
 
-constexpr KeyName kKeyNames[] = {
+constexpr NamedKey kKeyNames[] = {
     {B_SPACE, "Space"},       {B_BACKSPACE, "Backspace"}, {B_RETURN, "Enter"},
     {B_TAB, "Tab"},           {B_ESCAPE, "Esc"},          {B_DELETE, "Del"},
     {B_INSERT, "Ins"},        {B_HOME, "Home"},           {B_END, "End"},
@@ -55,11 +56,14 @@ constexpr KeyName kKeyNames[] = {
     {B_RIGHT_ARROW, "Right"}, {B_UP_ARROW, "Up"},         {B_DOWN_ARROW, "Down"},
 };
 
+// F1 to F12 as shortcut characters: their key numbers plus the menus' offset.
+constexpr char kFirstFunctionKey = B_F1_KEY + BMenuItem::kFunctionKeyOffset;
+constexpr char kLastFunctionKey = B_F12_KEY + BMenuItem::kFunctionKeyOffset;
+
 std::string KeyText(char key) {
-    for (const KeyName& named : kKeyNames) {
-        if (named.key == key)
-            return named.name;
-    }
+    std::string name = MenuLook::KeyName(key);
+    if (!name.empty())
+        return name;
     if (key >= 'a' && key <= 'z')
         key = char(key - 'a' + 'A');
     return uint8(key) > B_SPACE ? std::string(1, key) : std::string();
@@ -160,6 +164,16 @@ std::string MenuLook::ShortcutText(char key, uint32 modifiers) {
     for (const std::string& name : ModifierNames(modifiers))
         text += name + "+";
     return text + key_text;
+}
+
+std::string MenuLook::KeyName(char key) {
+    if (key >= kFirstFunctionKey && key <= kLastFunctionKey)
+        return "F" + std::to_string(key - kFirstFunctionKey + 1);
+    for (const NamedKey& named : kKeyNames) {
+        if (named.key == key)
+            return named.name;
+    }
+    return "";
 }
 
 std::vector<std::string> MenuLook::ModifierNames(uint32 modifiers) {

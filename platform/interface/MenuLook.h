@@ -29,6 +29,9 @@ public:
     static std::string ShortcutText(char key, uint32 modifiers);
     // The names of the modifiers in the mask, in the order a shortcut shows them.
     static std::vector<std::string> ModifierNames(uint32 modifiers);
+    // The name a shortcut shows for a key that is not shown as its character ("PgDn", "F5");
+    // empty for the others.
+    static std::string KeyName(char key);
 
     static void DrawEntry(BView* view, const MenuEntry& entry, bool highlighted,
                           menu_layout layout);

@@ -200,15 +200,16 @@ TEST(KeyCaps, NameTheModifiersAsTheMenusDo) {
         {B_HOME, B_SHIFT_KEY, {"Shift", "Home"}},
         {'S', B_COMMAND_KEY | B_SHIFT_KEY, {"Ctrl", "Shift", "S"}},
         {18, 0, {"F5"}},
-        {B_SPACE, B_CONTROL_KEY, {"Alt", "   "}},
+        {B_PAGE_DOWN, B_COMMAND_KEY, {"Ctrl", "PgDn"}},
+        {B_RETURN, 0, {"Enter"}},
+        {B_SPACE, B_CONTROL_KEY, {"Alt", "Space"}},
         {'X',
          B_SHIFT_KEY | B_COMMAND_KEY | B_CONTROL_KEY | B_OPTION_KEY,
          {"Ctrl", "Alt", "Shift", "Super", "X"}},
         {0, B_COMMAND_KEY, {}},
     };
     for (const Case& test : cases) {
-        std::vector<std::string> caps =
-            KeyControl::CapTexts(test.key, test.mod, KeyControl::SpaceName::kThreeBlanks);
+        std::vector<std::string> caps = KeyControl::CapTexts(test.key, test.mod);
         std::string shown;
         for (const std::string& cap : caps)
             shown += (shown.empty() ? "" : "+") + cap;
@@ -216,12 +217,7 @@ TEST(KeyCaps, NameTheModifiersAsTheMenusDo) {
         EXPECT_EQ(caps, test.caps);
         if (caps.empty())
             continue;
-        // The modifiers before a letter, as a menu item shows them; where the menus name the
-        // key alike, the whole shortcut.
-        std::string modifiers = shown.substr(0, shown.size() - caps.back().size());
-        EXPECT_EQ(modifiers + "K", MenuLook::ShortcutText('K', uint32(test.mod)));
-        if (test.key == 'S' || test.key == B_HOME) {
-            EXPECT_EQ(shown, MenuLook::ShortcutText(test.key, uint32(test.mod)));
-        }
+        EXPECT_EQ(shown, MenuLook::ShortcutText(test.key, uint32(test.mod)))
+            << "the shortcut reads as a menu item shows it";
     }
 }

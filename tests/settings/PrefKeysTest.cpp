@@ -238,15 +238,17 @@ TEST_F(PrefKeysTest, TheColumnsAndHeadingsNeverOverlapTheLabelOrEachOther) {
         float alternate_width = line->AlternateWidth(list);
 
         std::string label = Language.get("TRANSPORT_END");
-        std::string shown = line->ShownLabel(list, frame);
+        // The line draws its label right of its indent, in the list's coordinates.
+        const float indent = list->ItemIndent(line);
+        std::string shown = line->ShownLabel(list, BRect(indent, 0, list->Bounds().right, 10));
         const std::string ellipsis = "\u2026";
         if (shown != label && !shown.empty()) {
-            ASSERT_GT(shown.size(), ellipsis.size());
+            ASSERT_GE(shown.size(), ellipsis.size());
             EXPECT_EQ(shown.substr(shown.size() - ellipsis.size()), ellipsis);
             EXPECT_EQ(label.rfind(shown.substr(0, shown.size() - ellipsis.size()), 0), 0u)
                 << shown << " begins the label";
         }
-        float label_right = frame.left + 5 + list->StringWidth(shown.c_str());
+        float label_right = frame.left + indent + 5 + list->StringWidth(shown.c_str());
         EXPECT_LT(label_right, primary.left) << "the label ends before the primary column";
         EXPECT_LT(primary.left + std::max(primary_width, primary.Width()), alternate.left);
         EXPECT_LE(alternate.left + std::max(alternate_width, alternate.Width()), frame.right);

@@ -171,18 +171,17 @@ TEST_F(SetKeyWindowTest, OpensCentredOnTheScreenLaidOutForTheBinding) {
 // key field.
 TEST_F(SetKeyWindowTest, TheKeyFieldHoldsTheWidestShortcut) {
     OpenFor("FILE_SAVE");
-    PressIn(kAlternate, B_PAGE_DOWN, B_COMMAND_KEY | B_CONTROL_KEY | B_SHIFT_KEY | B_OPTION_KEY);
+    PressIn(kAlternate, B_BACKSPACE, B_COMMAND_KEY | B_CONTROL_KEY | B_SHIFT_KEY | B_OPTION_KEY);
     KeyControl* alternate = Control(1);
-    ASSERT_EQ(alternate->GetKey(), B_PAGE_DOWN);
+    ASSERT_EQ(alternate->GetKey(), B_BACKSPACE);
     BRect frame = alternate->Frame();
-    float width = KeyControl::ShortcutWidth(alternate, B_PAGE_DOWN, alternate->GetMod(),
-                                            KeyControl::SpaceName::kThreeBlanks);
+    float width = KeyControl::ShortcutWidth(alternate, B_BACKSPACE, alternate->GetMod());
     EXPECT_EQ(width, KeyControl::WidestShortcut(alternate));
     float caps_right = frame.left + alternate->Divider() + 3 + width - 1;
     EXPECT_LE(caps_right, frame.right - 3) << "inside the field's frame and margin";
     const BBitmap* pixels = Keys().Pixels();
     float middle = frame.top + 8;
-    EXPECT_EQ(PixelAt(pixels, caps_right, middle), make_color(128, 128, 128)) << "PgDown ends";
+    EXPECT_EQ(PixelAt(pixels, caps_right, middle), make_color(128, 128, 128)) << "Backspace ends";
     EXPECT_EQ(PixelAt(pixels, caps_right + 1, middle), make_color(255, 255, 255));
 }
 

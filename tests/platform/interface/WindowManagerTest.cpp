@@ -533,8 +533,9 @@ TEST_F(WindowManagerTest, FixedSizeWindowsCannotBeMaximisedOrResized) {
         };
         std::string failures;
         for (const Case& test : cases) {
-            for (const auto& [attempt_name, attempt] : attempts) {
-                const std::string title = std::string(test.title) + ", " + attempt_name;
+            for (const auto& entry : attempts) {
+                const auto& attempt = entry.second;
+                const std::string title = std::string(test.title) + ", " + entry.first;
                 auto* window =
                     new ButtonWindow(title.c_str(), BRect(200, 200, 439, 379), test.flags);
                 const ::Window client = ShowManaged(query, window);
