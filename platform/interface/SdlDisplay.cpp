@@ -185,8 +185,6 @@ void SdlDisplay::StartVideo() {
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
-    // The click that activates a window also acts, as on the platform: SDL would drop it.
-    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     // A display that is there but busy (many programs connecting at once) can refuse a
     // connection for a moment: try again a few times before giving up, but only when a display
     // is named at all.
@@ -206,7 +204,10 @@ void SdlDisplay::StartVideo() {
     // SDL would draw window surfaces through OpenGL; X11's own shared-memory images update
     // just the changed rectangles and load no GL driver. Other drivers need SDL's way.
     // SDL's own error handler (set when its video starts) passes errors on to Xlib's.
+    // SDL's X11 events drop a click that comes just after the window got the focus; the click
+    // that activates a window acts, as on the platform.
     if (std::strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0) {
+        SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         XSetErrorHandler(ReportXError);
         WaitOnXConnection();

@@ -5,6 +5,8 @@
 #include "analysis/SpectrumWindow.h"
 #include "app/CommonPool.h"
 
+#include <Looper.h>
+
 #include <atomic>
 #include <functional>
 #include <string>
@@ -187,9 +189,16 @@ TEST_F(AnalyzeWindowTest, ARequestDroppedByAFullQueueDoesNotBlockTheNext) {
     CountingAnalyzer* window = new CountingAnalyzer;
     WindowDriver driver(window);
     const std::vector<float> buffer(16384, 0.25f);
+    ASSERT_TRUE(window->WaitUntilIdle(WindowDriver::kTimeout));
     ASSERT_TRUE(window->Lock());
-    for (int32 posted = 0; window->PostMessage(kFiller) == B_OK; posted++)
-        ASSERT_LT(posted, 100000);
+    int32 posted = 0;
+    while (window->PostMessage(kFiller) == B_OK)
+        ASSERT_LT(++posted, 100000);
+    // The loop takes one message while the window is locked, then waits for the lock. Until it
+    // has, one slot of the full queue is still to come free.
+    if (posted == B_LOOPER_PORT_DEFAULT_CAPACITY)
+        ASSERT_TRUE(WaitFor([&] { return window->PostMessage(kFiller) == B_OK; }));
+    ASSERT_NE(window->PostMessage(kFiller), B_OK) << "the queue stays full";
     PlayThroughHooks(buffer);
     window->Unlock();
     ASSERT_TRUE(window->WaitUntilIdle(WindowDriver::kTimeout));

@@ -44,6 +44,8 @@ void MainWindowFixture::OpenWindow() {
 
 void MainWindowFixture::OpenDocument(int64 frames, int32 channels) {
     InWindow([&] {
+        // The pool holds one document at a time: the old one goes first.
+        document.reset();
         document = std::make_unique<PoolDocument>(channels, frames);
         Pool.ResetIndexView();
         Pool.UpdateMenu();
