@@ -1,5 +1,7 @@
 #include <SdlWindow.h>
 
+#include <X11Calls.h>
+
 #include <WindowDefs.h>
 
 #include <Message.h>
@@ -7,36 +9,10 @@
 #include <SDL_mouse.h>
 #include <SDL_video.h>
 
-#include <algorithm>
-
-// Last: Xlib's macros (None, Status, True…) would clash with names above.
-#include <SDL_syswm.h>
-
 namespace {
 
 // The name under which an SDL window keeps a pointer to its SdlWindow.
 constexpr const char* kWindowData = "vexo.window";
-
-// The Motif window manager hints: flags, functions, decorations, input mode, status. Window
-// managers still read their functions to learn what the user may do with a window.
-constexpr unsigned long kMotifFields = 5;
-constexpr long kMotifFunctionsGiven = 1;
-constexpr long kMotifResize = 2;
-constexpr long kMotifMove = 4;
-constexpr long kMotifMinimise = 8;
-constexpr long kMotifMaximise = 16;
-constexpr long kMotifClose = 32;
-
-// X11's names for an SDL window; false on other video drivers.
-bool X11Handles(SDL_Window* window, Display** display, ::Window* x_window) {
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11)
-        return false;
-    *display = info.info.x11.display;
-    *x_window = info.info.x11.window;
-    return true;
-}
 
 } // namespace
 
@@ -99,50 +75,25 @@ void SdlWindow::Hide() {
 }
 
 bool SdlWindow::IsX11() const {
-    Display* display = nullptr;
-    ::Window x_window = 0;
-    return X11Handles(native.get(), &display, &x_window);
+    return X11Calls::IsOnX11(native.get());
 }
 
+// Mapped is not enough on X11: a window manager maps its frame around the window a little later.
 bool SdlWindow::CanTakeFocus() const {
-    Display* display = nullptr;
-    ::Window x_window = 0;
-    if (!X11Handles(native.get(), &display, &x_window))
+    if (!IsX11())
         return (SDL_GetWindowFlags(native.get()) & SDL_WINDOW_SHOWN) != 0;
-    // Mapped is not enough: a window manager maps its frame around the window a little later.
-    XWindowAttributes attributes;
-    return XGetWindowAttributes(display, x_window, &attributes) != 0 &&
-           attributes.map_state == IsViewable;
+    return X11Calls::IsMappedWithFrame(native.get());
 }
 
 // SDL tells the window manager only a fixed size (the same smallest and largest size), and
 // nothing about a resizable window's zoom box nor the close box. The Motif hints say what the
-// user may do; SDL keeps its choice of decorations in the same hints.
+// user may do.
 void SdlWindow::TellWindowManagerFunctions() const {
     const bool resizable = IsResizable(flags);
     const bool zoomable = resizable && (flags & B_NOT_ZOOMABLE) == 0;
-    Display* display = nullptr;
-    ::Window x_window = 0;
-    if ((zoomable && IsClosable()) || !X11Handles(native.get(), &display, &x_window))
+    if (zoomable && IsClosable())
         return;
-    const Atom motif_hints = XInternAtom(display, "_MOTIF_WM_HINTS", False);
-    long hints[kMotifFields] = {};
-    Atom type = 0;
-    int format = 0;
-    unsigned long count = 0;
-    unsigned long left = 0;
-    unsigned char* data = nullptr;
-    if (XGetWindowProperty(display, x_window, motif_hints, 0, long(kMotifFields), False,
-                           AnyPropertyType, &type, &format, &count, &left, &data) == Success &&
-        format == 32 && count == kMotifFields)
-        std::copy_n(reinterpret_cast<const long*>(data), kMotifFields, hints);
-    if (data != nullptr)
-        XFree(data);
-    hints[0] |= kMotifFunctionsGiven;
-    hints[1] = kMotifMove | kMotifMinimise | (resizable ? kMotifResize : 0) |
-               (zoomable ? kMotifMaximise : 0) | (IsClosable() ? kMotifClose : 0);
-    XChangeProperty(display, x_window, motif_hints, motif_hints, 32, PropModeReplace,
-                    reinterpret_cast<const unsigned char*>(hints), int(kMotifFields));
+    X11Calls::SetFunctions(native.get(), {resizable, zoomable, IsClosable()});
 }
 
 BPoint SdlWindow::ScreenOrigin() const {

@@ -4,6 +4,7 @@
 #include <SdlLibrary.h>
 #include <SdlStagingImage.h>
 #include <SdlWindow.h>
+#include <X11Calls.h>
 
 #include <SDL.h>
 
@@ -15,16 +16,12 @@
 #include <algorithm>
 #include <cmath>
 #include <chrono>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <future>
 #include <string>
 #include <thread>
 #include <utility>
-
-// Last: Xlib's macros (None, Status, True…) would clash with names above.
-#include <SDL_syswm.h>
 
 namespace {
 
@@ -106,17 +103,6 @@ struct VideoChoice {
         return description;
     }
 };
-
-// Xlib's own handler ends the process on any error. Errors reach the program long after the
-// request, mostly about a window that is already gone; each is told once and the program goes on.
-int ReportXError(Display* display, XErrorEvent* error) {
-    char text[160] = "";
-    XGetErrorText(display, error->error_code, text, sizeof text);
-    fprintf(stderr, "X error %d (%s) in request %d.%d on resource 0x%lx; carrying on\n",
-            int(error->error_code), text, int(error->request_code), int(error->minor_code),
-            static_cast<unsigned long>(error->resourceid));
-    return 0;
-}
 
 } // namespace
 
@@ -209,7 +195,7 @@ void SdlDisplay::StartVideo() {
     if (std::strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0) {
         SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-        XSetErrorHandler(ReportXError);
+        X11Calls::ReportErrorsAndCarryOn();
         WaitOnXConnection();
     }
     SDL_StartTextInput();
@@ -229,12 +215,10 @@ void SdlDisplay::WaitOnXConnection() {
     SDL_Window* probe = SDL_CreateWindow("", 0, 0, 1, 1, SDL_WINDOW_HIDDEN);
     if (probe == nullptr)
         return;
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
+    const int connection = X11Calls::ConnectionOf(probe);
     int ends[2];
-    if (SDL_GetWindowWMInfo(probe, &info) && info.subsystem == SDL_SYSWM_X11 &&
-        pipe2(ends, O_NONBLOCK | O_CLOEXEC) == 0) {
-        x_connection = ConnectionNumber(info.info.x11.display);
+    if (connection >= 0 && pipe2(ends, O_NONBLOCK | O_CLOEXEC) == 0) {
+        x_connection = connection;
         wake_read = ends[0];
         wake_write = ends[1];
     }
