@@ -48,13 +48,10 @@ enum SaveAnswer : int32 {
 };
 
 // The progress and preferences windows may be gone, quit with the application, when the pool
-// uses them; at exit they usually are. Locking through the pointer then fails without touching
-// the window, since the looper registry no longer holds it. Sanitizers flag the call itself (a
-// member call reads the freed object's type before the lock runs), so this call site alone is
-// left uninstrumented.
-__attribute__((noinline, no_sanitize("address", "undefined"))) bool
-LockPossiblyGone(BWindow* window) {
-    return window != nullptr && window->Lock();
+// uses them; at exit they usually are. They are locked through the looper registry, which then
+// fails without touching the window.
+bool LockPossiblyGone(BWindow* window) {
+    return window != nullptr && lock_looper(window) == B_OK;
 }
 
 void QuitWindow(BWindow* window) {

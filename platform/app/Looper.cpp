@@ -20,6 +20,10 @@ status_t LockAddress(const BLooper* looper, bigtime_t timeout) {
 
 } // namespace
 
+status_t lock_looper(const BLooper* looper, bigtime_t timeout) {
+    return LockAddress(looper, timeout);
+}
+
 BLooper::BLooper(const char* name, int32 priority, int32 port_capacity)
     : BHandler(name), port(LooperRegistry::Default().Add(this, port_capacity)), priority(priority) {
     port->Lock().Acquire(B_INFINITE_TIMEOUT);

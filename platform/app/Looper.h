@@ -111,3 +111,9 @@ private:
     int32 priority;
     bool run_called = false;
 };
+
+// Locks the looper at this address if it still lives, without touching the object when it does
+// not: for pointers that may outlive their looper, as global objects hold while the program
+// exits (a member call on a looper that is gone would read freed memory). B_BAD_VALUE when the
+// looper is gone, B_TIMED_OUT when the lock did not come in time.
+status_t lock_looper(const BLooper* looper, bigtime_t timeout = B_INFINITE_TIMEOUT);

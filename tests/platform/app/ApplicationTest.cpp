@@ -252,7 +252,7 @@ TEST_F(ApplicationTest, QuitFromAnotherThreadEndsRunAndTheMessenger) {
     delete app;
     app = nullptr;
     EXPECT_FALSE(be_app_messenger.IsValid());
-    EXPECT_EQ(LockPossiblyGone(gone), B_ERROR);
+    EXPECT_EQ(lock_looper(gone), B_BAD_VALUE);
 }
 
 TEST_F(ApplicationTest, QuitBeforeRunMakesRunReturnAtOnce) {

@@ -251,8 +251,8 @@ TEST(Looper, ALooperThatNeverRanIsDeletedByQuit) {
 TEST(Looper, LockingALooperThatIsGoneFails) {
     BLooper* looper = new RecordingLooper;
     looper->Quit();
-    EXPECT_EQ(LockPossiblyGone(looper), B_ERROR);
-    EXPECT_EQ(LockPossiblyGone(looper, 1000), B_BAD_VALUE);
+    EXPECT_EQ(lock_looper(looper), B_BAD_VALUE);
+    EXPECT_EQ(lock_looper(looper, 1000), B_BAD_VALUE);
 }
 
 TEST(Looper, AThreadWaitingForTheLockFailsWhenTheLooperGoes) {

@@ -132,17 +132,6 @@ private:
     BMessenger messenger;
 };
 
-// Locks through a pointer to a looper that may be gone, as global objects do while the program
-// exits. Sanitizers flag such a call where it is made (a member call on freed memory reads the
-// object's type), before the layer runs; the layer itself reads nothing of the looper until the
-// registry says it lives, and that is what the tests check. So only this call site is left
-// uninstrumented.
-__attribute__((noinline, no_sanitize("address", "undefined"))) inline status_t
-LockPossiblyGone(BLooper* looper, bigtime_t timeout = B_INFINITE_TIMEOUT) {
-    return timeout == B_INFINITE_TIMEOUT ? (looper->Lock() ? B_OK : B_ERROR)
-                                         : looper->LockWithTimeout(timeout);
-}
-
 // Polls a condition that no event announces.
 inline bool WaitFor(const std::function<bool()>& condition, bigtime_t timeout = kPatience) {
     const bigtime_t deadline = system_time() + timeout;
