@@ -118,57 +118,31 @@ bool ZuPreferences::HasReplaceableField(const char* key, type_code type) {
     return false;
 }
 
-status_t ZuPreferences::SetBool(const char* key, bool value) {
-    return HasReplaceableField(key, B_BOOL_TYPE) ? ReplaceBool(key, 0, value) : AddBool(key, value);
-}
+// A value replaces the stored one of its key when the field has that type, and is added
+// otherwise: every type gets the same setter from this table.
+#define VEXO_SETTINGS_TYPES(X)                                                                     \
+    X(Bool, bool, B_BOOL_TYPE)                                                                     \
+    X(Int8, int8, B_INT8_TYPE)                                                                     \
+    X(Int16, int16, B_INT16_TYPE)                                                                  \
+    X(Int32, int32, B_INT32_TYPE)                                                                  \
+    X(Int64, int64, B_INT64_TYPE)                                                                  \
+    X(Float, float, B_FLOAT_TYPE)                                                                  \
+    X(Double, double, B_DOUBLE_TYPE)                                                               \
+    X(String, const char*, B_STRING_TYPE)                                                          \
+    X(Point, BPoint, B_POINT_TYPE)                                                                 \
+    X(Rect, BRect, B_RECT_TYPE)                                                                    \
+    X(Message, const BMessage*, B_MESSAGE_TYPE)
 
-status_t ZuPreferences::SetInt8(const char* key, int8 value) {
-    return HasReplaceableField(key, B_INT8_TYPE) ? ReplaceInt8(key, 0, value) : AddInt8(key, value);
-}
+#define VEXO_SETTINGS_SETTER(Name, Type, code)                                                     \
+    status_t ZuPreferences::Set##Name(const char* key, Type value) {                               \
+        return HasReplaceableField(key, code) ? Replace##Name(key, 0, value)                       \
+                                              : Add##Name(key, value);                             \
+    }
 
-status_t ZuPreferences::SetInt16(const char* key, int16 value) {
-    return HasReplaceableField(key, B_INT16_TYPE) ? ReplaceInt16(key, 0, value)
-                                                  : AddInt16(key, value);
-}
+VEXO_SETTINGS_TYPES(VEXO_SETTINGS_SETTER)
 
-status_t ZuPreferences::SetInt32(const char* key, int32 value) {
-    return HasReplaceableField(key, B_INT32_TYPE) ? ReplaceInt32(key, 0, value)
-                                                  : AddInt32(key, value);
-}
-
-status_t ZuPreferences::SetInt64(const char* key, int64 value) {
-    return HasReplaceableField(key, B_INT64_TYPE) ? ReplaceInt64(key, 0, value)
-                                                  : AddInt64(key, value);
-}
-
-status_t ZuPreferences::SetFloat(const char* key, float value) {
-    return HasReplaceableField(key, B_FLOAT_TYPE) ? ReplaceFloat(key, 0, value)
-                                                  : AddFloat(key, value);
-}
-
-status_t ZuPreferences::SetDouble(const char* key, double value) {
-    return HasReplaceableField(key, B_DOUBLE_TYPE) ? ReplaceDouble(key, 0, value)
-                                                   : AddDouble(key, value);
-}
-
-status_t ZuPreferences::SetString(const char* key, const char* value) {
-    return HasReplaceableField(key, B_STRING_TYPE) ? ReplaceString(key, 0, value)
-                                                   : AddString(key, value);
-}
-
-status_t ZuPreferences::SetPoint(const char* key, BPoint value) {
-    return HasReplaceableField(key, B_POINT_TYPE) ? ReplacePoint(key, 0, value)
-                                                  : AddPoint(key, value);
-}
-
-status_t ZuPreferences::SetRect(const char* key, BRect value) {
-    return HasReplaceableField(key, B_RECT_TYPE) ? ReplaceRect(key, 0, value) : AddRect(key, value);
-}
-
-status_t ZuPreferences::SetMessage(const char* key, const BMessage* value) {
-    return HasReplaceableField(key, B_MESSAGE_TYPE) ? ReplaceMessage(key, 0, value)
-                                                    : AddMessage(key, value);
-}
+#undef VEXO_SETTINGS_SETTER
+#undef VEXO_SETTINGS_TYPES
 
 status_t ZuPreferences::SetFlat(const char* key, BFlattenable* value) {
     if (value == nullptr)

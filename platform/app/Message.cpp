@@ -579,27 +579,41 @@ status_t BMessage::AddData(const char* name, type_code type, const void* data, s
 status_t BMessage::AddBool(const char* name, bool value) {
     return AddValue(name, B_BOOL_TYPE, uint8(value ? 1 : 0));
 }
-status_t BMessage::AddInt8(const char* name, int8 value) {
-    return AddValue(name, B_INT8_TYPE, value);
-}
-status_t BMessage::AddInt16(const char* name, int16 value) {
-    return AddValue(name, B_INT16_TYPE, value);
-}
-status_t BMessage::AddInt32(const char* name, int32 value) {
-    return AddValue(name, B_INT32_TYPE, value);
-}
-status_t BMessage::AddUInt32(const char* name, uint32 value) {
-    return AddValue(name, B_UINT32_TYPE, value);
-}
-status_t BMessage::AddInt64(const char* name, int64 value) {
-    return AddValue(name, B_INT64_TYPE, value);
-}
-status_t BMessage::AddFloat(const char* name, float value) {
-    return AddValue(name, B_FLOAT_TYPE, value);
-}
-status_t BMessage::AddDouble(const char* name, double value) {
-    return AddValue(name, B_DOUBLE_TYPE, value);
-}
+// The plain types, each stored as its bytes under its type code: every one gets the same Add,
+// Find and Replace from this table.
+#define VEXO_PLAIN_MESSAGE_TYPES(X)                                                                \
+    X(Int8, int8, B_INT8_TYPE)                                                                     \
+    X(Int16, int16, B_INT16_TYPE)                                                                  \
+    X(Int32, int32, B_INT32_TYPE)                                                                  \
+    X(UInt32, uint32, B_UINT32_TYPE)                                                               \
+    X(Int64, int64, B_INT64_TYPE)                                                                  \
+    X(Float, float, B_FLOAT_TYPE)                                                                  \
+    X(Double, double, B_DOUBLE_TYPE)                                                               \
+    X(Point, BPoint, B_POINT_TYPE)                                                                 \
+    X(Rect, BRect, B_RECT_TYPE)
+
+#define VEXO_PLAIN_MESSAGE_ACCESSORS(Name, Type, code)                                             \
+    status_t BMessage::Add##Name(const char* name, Type value) {                                   \
+        return AddValue(name, code, value);                                                        \
+    }                                                                                              \
+    status_t BMessage::Find##Name(const char* name, Type* value) const {                           \
+        return Find##Name(name, 0, value);                                                         \
+    }                                                                                              \
+    status_t BMessage::Find##Name(const char* name, int32 index, Type* value) const {              \
+        return FindValue(name, code, index, value);                                                \
+    }                                                                                              \
+    status_t BMessage::Replace##Name(const char* name, Type value) {                               \
+        return Replace##Name(name, 0, value);                                                      \
+    }                                                                                              \
+    status_t BMessage::Replace##Name(const char* name, int32 index, Type value) {                  \
+        return ReplaceValue(name, code, index, value);                                             \
+    }
+
+VEXO_PLAIN_MESSAGE_TYPES(VEXO_PLAIN_MESSAGE_ACCESSORS)
+
+#undef VEXO_PLAIN_MESSAGE_ACCESSORS
+#undef VEXO_PLAIN_MESSAGE_TYPES
+
 status_t BMessage::AddString(const char* name, const char* value) {
     if (value == nullptr)
         return B_BAD_VALUE;
@@ -607,12 +621,6 @@ status_t BMessage::AddString(const char* name, const char* value) {
 }
 status_t BMessage::AddString(const char* name, const BString& value) {
     return AddString(name, value.String());
-}
-status_t BMessage::AddPoint(const char* name, BPoint value) {
-    return AddValue(name, B_POINT_TYPE, value);
-}
-status_t BMessage::AddRect(const char* name, BRect value) {
-    return AddValue(name, B_RECT_TYPE, value);
 }
 status_t BMessage::AddRef(const char* name, const entry_ref* ref) {
     if (ref == nullptr)
@@ -690,48 +698,6 @@ status_t BMessage::FindBool(const char* name, int32 index, bool* value) const {
         *value = stored != 0;
     return status;
 }
-status_t BMessage::FindInt8(const char* name, int8* value) const {
-    return FindInt8(name, 0, value);
-}
-status_t BMessage::FindInt8(const char* name, int32 index, int8* value) const {
-    return FindValue(name, B_INT8_TYPE, index, value);
-}
-status_t BMessage::FindInt16(const char* name, int16* value) const {
-    return FindInt16(name, 0, value);
-}
-status_t BMessage::FindInt16(const char* name, int32 index, int16* value) const {
-    return FindValue(name, B_INT16_TYPE, index, value);
-}
-status_t BMessage::FindInt32(const char* name, int32* value) const {
-    return FindInt32(name, 0, value);
-}
-status_t BMessage::FindInt32(const char* name, int32 index, int32* value) const {
-    return FindValue(name, B_INT32_TYPE, index, value);
-}
-status_t BMessage::FindUInt32(const char* name, uint32* value) const {
-    return FindUInt32(name, 0, value);
-}
-status_t BMessage::FindUInt32(const char* name, int32 index, uint32* value) const {
-    return FindValue(name, B_UINT32_TYPE, index, value);
-}
-status_t BMessage::FindInt64(const char* name, int64* value) const {
-    return FindInt64(name, 0, value);
-}
-status_t BMessage::FindInt64(const char* name, int32 index, int64* value) const {
-    return FindValue(name, B_INT64_TYPE, index, value);
-}
-status_t BMessage::FindFloat(const char* name, float* value) const {
-    return FindFloat(name, 0, value);
-}
-status_t BMessage::FindFloat(const char* name, int32 index, float* value) const {
-    return FindValue(name, B_FLOAT_TYPE, index, value);
-}
-status_t BMessage::FindDouble(const char* name, double* value) const {
-    return FindDouble(name, 0, value);
-}
-status_t BMessage::FindDouble(const char* name, int32 index, double* value) const {
-    return FindValue(name, B_DOUBLE_TYPE, index, value);
-}
 status_t BMessage::FindString(const char* name, const char** value) const {
     return FindString(name, 0, value);
 }
@@ -753,18 +719,6 @@ status_t BMessage::FindString(const char* name, int32 index, BString* value) con
     if (status == B_OK && value != nullptr)
         value->SetTo(text);
     return value == nullptr ? B_BAD_VALUE : status;
-}
-status_t BMessage::FindPoint(const char* name, BPoint* value) const {
-    return FindPoint(name, 0, value);
-}
-status_t BMessage::FindPoint(const char* name, int32 index, BPoint* value) const {
-    return FindValue(name, B_POINT_TYPE, index, value);
-}
-status_t BMessage::FindRect(const char* name, BRect* value) const {
-    return FindRect(name, 0, value);
-}
-status_t BMessage::FindRect(const char* name, int32 index, BRect* value) const {
-    return FindValue(name, B_RECT_TYPE, index, value);
 }
 status_t BMessage::FindRef(const char* name, entry_ref* ref) const {
     return FindRef(name, 0, ref);
@@ -829,45 +783,6 @@ status_t BMessage::ReplaceBool(const char* name, bool value) {
 status_t BMessage::ReplaceBool(const char* name, int32 index, bool value) {
     return ReplaceValue(name, B_BOOL_TYPE, index, uint8(value ? 1 : 0));
 }
-status_t BMessage::ReplaceInt8(const char* name, int8 value) {
-    return ReplaceInt8(name, 0, value);
-}
-status_t BMessage::ReplaceInt8(const char* name, int32 index, int8 value) {
-    return ReplaceValue(name, B_INT8_TYPE, index, value);
-}
-status_t BMessage::ReplaceInt16(const char* name, int16 value) {
-    return ReplaceInt16(name, 0, value);
-}
-status_t BMessage::ReplaceInt16(const char* name, int32 index, int16 value) {
-    return ReplaceValue(name, B_INT16_TYPE, index, value);
-}
-status_t BMessage::ReplaceInt32(const char* name, int32 value) {
-    return ReplaceInt32(name, 0, value);
-}
-status_t BMessage::ReplaceInt32(const char* name, int32 index, int32 value) {
-    return ReplaceValue(name, B_INT32_TYPE, index, value);
-}
-status_t BMessage::ReplaceUInt32(const char* name, uint32 value) {
-    return ReplaceValue(name, B_UINT32_TYPE, 0, value);
-}
-status_t BMessage::ReplaceInt64(const char* name, int64 value) {
-    return ReplaceInt64(name, 0, value);
-}
-status_t BMessage::ReplaceInt64(const char* name, int32 index, int64 value) {
-    return ReplaceValue(name, B_INT64_TYPE, index, value);
-}
-status_t BMessage::ReplaceFloat(const char* name, float value) {
-    return ReplaceFloat(name, 0, value);
-}
-status_t BMessage::ReplaceFloat(const char* name, int32 index, float value) {
-    return ReplaceValue(name, B_FLOAT_TYPE, index, value);
-}
-status_t BMessage::ReplaceDouble(const char* name, double value) {
-    return ReplaceDouble(name, 0, value);
-}
-status_t BMessage::ReplaceDouble(const char* name, int32 index, double value) {
-    return ReplaceValue(name, B_DOUBLE_TYPE, index, value);
-}
 status_t BMessage::ReplaceString(const char* name, const char* value) {
     return ReplaceString(name, 0, value);
 }
@@ -878,18 +793,6 @@ status_t BMessage::ReplaceString(const char* name, int32 index, const char* valu
 }
 status_t BMessage::ReplaceString(const char* name, const BString& value) {
     return ReplaceString(name, 0, value.String());
-}
-status_t BMessage::ReplacePoint(const char* name, BPoint value) {
-    return ReplacePoint(name, 0, value);
-}
-status_t BMessage::ReplacePoint(const char* name, int32 index, BPoint value) {
-    return ReplaceValue(name, B_POINT_TYPE, index, value);
-}
-status_t BMessage::ReplaceRect(const char* name, BRect value) {
-    return ReplaceRect(name, 0, value);
-}
-status_t BMessage::ReplaceRect(const char* name, int32 index, BRect value) {
-    return ReplaceValue(name, B_RECT_TYPE, index, value);
 }
 status_t BMessage::ReplaceRef(const char* name, const entry_ref* ref) {
     return ReplaceRef(name, 0, ref);

@@ -140,6 +140,7 @@ public:
     status_t ReplaceInt32(const char* name, int32 value);
     status_t ReplaceInt32(const char* name, int32 index, int32 value);
     status_t ReplaceUInt32(const char* name, uint32 value);
+    status_t ReplaceUInt32(const char* name, int32 index, uint32 value);
     status_t ReplaceInt64(const char* name, int64 value);
     status_t ReplaceInt64(const char* name, int32 index, int64 value);
     status_t ReplaceFloat(const char* name, float value);

@@ -196,8 +196,9 @@ TEST_F(AnalyzeWindowTest, ARequestDroppedByAFullQueueDoesNotBlockTheNext) {
         ASSERT_LT(++posted, 100000);
     // The loop takes one message while the window is locked, then waits for the lock. Until it
     // has, one slot of the full queue is still to come free.
-    if (posted == B_LOOPER_PORT_DEFAULT_CAPACITY)
+    if (posted == B_LOOPER_PORT_DEFAULT_CAPACITY) {
         ASSERT_TRUE(WaitFor([&] { return window->PostMessage(kFiller) == B_OK; }));
+    }
     ASSERT_NE(window->PostMessage(kFiller), B_OK) << "the queue stays full";
     PlayThroughHooks(buffer);
     window->Unlock();
