@@ -4,6 +4,7 @@
 #include <DragSession.h>
 #include <HeadlessDisplay.h>
 #include <LooperRegistry.h>
+#include <Messenger.h>
 #include <View.h>
 #include <Window.h>
 
@@ -155,23 +156,24 @@ TEST_F(DragMessageTest, AReleaseOverTheImageEndsTheDragThere) {
     source.Mouse(B_MOUSE_DOWN, BPoint(20, 20));
     source.Mouse(B_MOUSE_MOVED, BPoint(30, 20));
     display->SetMouse(BPoint(0, 0), 0);
-    BWindow* image_window = nullptr;
+    // The outline's window, reached through a messenger: it goes when the drag ends.
+    BMessenger image_window;
     const LooperRegistry& registry = LooperRegistry::Default();
     for (int32 index = 0; BLooper* looper = registry.LooperAt(index); index++) {
         auto* window = dynamic_cast<BWindow*>(looper);
         if (window == nullptr || window == source.window || !window->Lock())
             continue;
         if (window->FindView("drag image") != nullptr)
-            image_window = window;
+            image_window = BMessenger(window);
         window->Unlock();
     }
-    ASSERT_NE(image_window, nullptr) << "the outline's window";
+    ASSERT_TRUE(image_window.IsValid()) << "the outline's window";
     // The outline follows the pointer to the screen's (300, 150), 20 pixels below its top.
     source.Mouse(B_MOUSE_MOVED, BPoint(200, 50));
     BMessage release = MouseMessage(B_MOUSE_UP, BPoint(0, 20), 0);
     release.AddPoint("screen_where", BPoint(300, 150));
-    image_window->PostMessage(&release);
-    ASSERT_TRUE(image_window->WaitUntilIdle(WindowDriver::kTimeout));
+    ASSERT_EQ(image_window.SendMessage(&release), B_OK);
+    ASSERT_TRUE(WaitFor([&] { return !image_window.IsValid(); })) << "the drag ended";
     ASSERT_TRUE(source.window->WaitUntilIdle(WindowDriver::kTimeout));
     source.InWindow([&] {
         ASSERT_EQ(right->drops.size(), 1u) << "dropped where the release was";
