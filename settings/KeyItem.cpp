@@ -4,6 +4,7 @@
 #include "lang/ZuLanguageClass.h"
 #include "settings/KeyControl.h"
 
+#include <TextBuffer.h>
 #include <View.h>
 
 #include <cmath>
@@ -20,20 +21,13 @@ constexpr float kTextInset = 5;
 constexpr float kLabelGap = 8;
 const char kEllipsis[] = "\u2026";
 
-// The start of the character before `end` in UTF-8 text.
-size_t PreviousCharacter(const std::string& text, size_t end) {
-    do
-        end--;
-    while (end > 0 && (uint8(text[end]) & 0xc0) == 0x80);
-    return end;
-}
-
 // The text, or its longest beginning that fits the room with an ellipsis after it.
 std::string FittedText(const BView* view, const std::string& text, float room) {
     if (view->StringWidth(text.c_str()) <= room)
         return text;
     for (size_t end = text.size(); end > 0;) {
-        end = PreviousCharacter(text, end);
+        // The start of the character before `end`.
+        end = size_t(TextBuffer::WholeCharacters(text.c_str(), int32(text.size()), int32(end) - 1));
         std::string shortened = text.substr(0, end) + kEllipsis;
         if (view->StringWidth(shortened.c_str()) <= room)
             return shortened;

@@ -249,11 +249,11 @@ std::array<std::pair<BCursor**, const Cursors::Data*>, 7> PoolCursors() {
              {&Pool.cursor_left_right, &Cursors::IMouse_LeftRight}}};
 }
 
-// The cursor or the visible range moved: everything is drawn anew and the commands follow.
+// The cursor or the visible range moved: everything is drawn anew. No command depends on
+// either, so the menus stay as they are.
 void ShowCursorAndRange() {
     Pool.update_index = true;
     Pool.RedrawWindow();
-    Pool.UpdateMenu();
 }
 
 } // namespace
@@ -780,7 +780,6 @@ MainWindow::Outcome MainWindow::ScrollCommand(BMessage* message) {
     case TRANSPORT_SET:
         MoveCursor(Pool.play_pointer);
         Pool.update_draw = true;
-        Pool.UpdateMenu();
         Pool.RedrawWindow();
         return CARRIED_OUT;
     default:
@@ -827,6 +826,8 @@ MainWindow::Outcome MainWindow::ZoomCommand(BMessage* message) {
         ZoomAround(message->what == ZOOM_LEFT ? int64(Pool.pointer) : int64(Pool.r_sel_pointer));
         break;
     }
+    // The pencil needs few enough frames a pixel: the tool buttons follow the zoom.
+    Pool.UpdateMenu();
     ShowCursorAndRange();
     return CARRIED_OUT;
 }

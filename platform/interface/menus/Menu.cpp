@@ -2,8 +2,8 @@
 
 #include <MenuLook.h>
 #include <MenuTracker.h>
-#include <SdlKeyboard.h>
 #include <SeparatorItem.h>
+#include <TextBuffer.h>
 #include <Window.h>
 
 #include <algorithm>
@@ -31,11 +31,6 @@ uint32 LowerCaseLetter(uint32 character) {
     bool lower = (character >= 'a' && character <= 'z') ||
                  (character >= 0xdf && character <= 0xff && character != 0xf7);
     return lower ? character : 0;
-}
-
-// How many bytes the UTF-8 character starting with this byte takes.
-size_t CharacterLength(unsigned char lead) {
-    return lead >= 0xf0 ? 4 : lead >= 0xe0 ? 3 : lead >= 0xc0 ? 2 : 1;
 }
 
 } // namespace
@@ -186,10 +181,10 @@ int32 BMenu::IndexOfMnemonic(uint32 letter) const {
 uint32 BMenu::LetterOf(const BMessage* message) {
     const char* bytes = nullptr;
     int32 raw_char = 0;
+    int32 size = 0;
     if (message->FindString("bytes", &bytes) == B_OK && bytes[0] != '\0')
-        raw_char = SdlKeyboard::FirstCodePoint(bytes);
-    else
-        message->FindInt32("raw_char", &raw_char);
+        return LowerCaseLetter(TextBuffer::DecodeCharacter(bytes, int32(strlen(bytes)), &size));
+    message->FindInt32("raw_char", &raw_char);
     return raw_char > 0 ? LowerCaseLetter(uint32(raw_char)) : 0;
 }
 
@@ -342,15 +337,15 @@ void BMenu::ChooseMnemonics() {
         item->mnemonic = {};
         const std::string& label = item->label;
         for (size_t offset = 0; offset < label.size();) {
-            size_t length = CharacterLength(static_cast<unsigned char>(label[offset]));
-            uint32 letter = LowerCaseLetter(
-                uint32(SdlKeyboard::FirstCodePoint(label.substr(offset, length).c_str())));
+            int32 length = 0;
+            const uint32 letter = LowerCaseLetter(TextBuffer::DecodeCharacter(
+                label.c_str() + offset, int32(label.size() - offset), &length));
             if (letter != 0 && std::find(taken.begin(), taken.end(), letter) == taken.end()) {
-                item->mnemonic = {letter, offset, length};
+                item->mnemonic = {letter, offset, size_t(length)};
                 taken.push_back(letter);
                 break;
             }
-            offset += length;
+            offset += size_t(std::max(length, int32(1)));
         }
     }
 }
